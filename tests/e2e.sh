@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Runs the program as a user would on the cases of one group, and checks its
+# standard output byte for byte, its standard error and its exit status.
+#
+# usage: e2e.sh [--windows] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]
+#   --windows          the program is a Windows build: its C library draws
+#                      other grades, its lines end in CR LF, and it may write
+#                      an exponent with three digits
+#   --no-memory-limit  skip the case that limits the program's address space
+#                      (sanitizers and emulators reserve more than it allows)
+# GROUP is one of: esempio errori output grande interattivo
+set -u
+
+windows=0
+limite_memoria=1
+while [[ $# -gt 0 && $1 == --* ]]; do
+  case $1 in
+    --windows) windows=1 ;;
+    --no-memory-limit) limite_memoria=0 ;;
+    *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
+gruppo=$1
+shift
+programma=("$@")
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+passati=0
+falliti=0
+
+if ((windows)); then voti=(12 18 5); else voti=(14 17 28); fi
+domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
+
+# Text as the platform writes it: a Windows program's lines end in CR LF.
+righe() { if ((windows)); then sed 's/$/\r/'; else cat; fi; }
+
+# The exponent's width is the Windows runtime's own affair: two or three digits.
+come_scritto() { if ((windows)); then sed -E 's/e([+-])0([0-9]{2})/e\1\2/g'; else cat; fi; }
+
+prompt() { local i; for ((i = 0; i < $1; i++)); do printf '%s\n' "${domande[i]}"; done; }
+
+# What a good run writes for a name, an age and a height as printed.
+rapporto() {
+  prompt 3
+  printf '%s\n%s\n%s\n' "$1" "$2" "$3"
+  printf 'lo studente %s  di eta %s  e di altezza %s ha preso un voto di %s\n%s\n%s\n' "$1" "$2" "$3" "${voti[@]}"
+}
+
+esito() {
+  if [[ -z $2 ]]; then
+    passati=$((passati + 1))
+  else
+    falliti=$((falliti + 1))
+    printf 'FAIL %s: %s\n' "$1" "$2"
+  fi
+}
+
+# Runs the program on $tmp/in with the given arguments, its output going to
+# $uscita, and compares with $tmp/atteso (standard output, unless $uscita is
+# elsewhere), the expected status $1 and the error line $2 (empty: none).
+uscita=
+verifica() {
+  local nome=$1 stato_atteso=$2 errore_atteso=$3 stato problemi=""
+  shift 3
+  "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
+  stato=$?
+  [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
+  if [[ -z $uscita ]]; then
+    come_scritto <"$tmp/out" >"$tmp/out.norm"
+    righe <"$tmp/atteso" >"$tmp/atteso.norm"
+    cmp -s "$tmp/out.norm" "$tmp/atteso.norm" || problemi+="standard output differs: $(cmp "$tmp/out.norm" "$tmp/atteso.norm" 2>&1 | head -c 200); "
+  fi
+  if [[ -n $errore_atteso ]]; then printf 'studente: %s\n' "$errore_atteso"; fi | righe >"$tmp/err.atteso"
+  cmp -s "$tmp/err" "$tmp/err.atteso" || problemi+="standard error was '$(head -c 300 "$tmp/err")'; "
+  esito "$nome" "$problemi"
+}
+
+# A good run: INPUT (a printf format), then the name, age and height as printed.
+buono() {
+  printf "$2" >"$tmp/in"
+  rapporto "$3" "$4" "$5" >"$tmp/atteso"
+  verifica "$1" 0 ""
+}
+
+# A failed run: INPUT, the number of prompts written, the error line.
+errato() {
+  printf "$2" >"$tmp/in"
+  prompt "$3" >"$tmp/atteso"
+  verifica "$1" 1 "$4"
+}
+
+case $gruppo in
+esempio)
+  buono "one line"           'Zeta 20 1.65\n'              Zeta 20 1.65
+  buono "three lines"        'Zeta\n20\n1.65\n'            Zeta 20 1.65
+  buono "CR LF and tabs"     '\tZeta\r\n 20\r\n1.65\r\n'   Zeta 20 1.65
+  buono "no final newline"   'Zeta 20 1.65'                Zeta 20 1.65
+  buono "input after height" 'Zeta 20 1.65 altro\n'        Zeta 20 1.65
+  buono "signs and zeros"    'Ada +007 -0.5\n'             Ada 7 -0.5
+  buono "extremes"           'Ada -2147483648 3.4028235e38' Ada -2147483648 3.40282e+38
+  buono "exponent"           'Ada 0 1e6\n'                 Ada 0 1e+06
+  buono "tiny height"        'Ada 1 .00001\n'              Ada 1 1e-05
+  buono "odd bytes in name"  '\001\377\303\250 20 1.65\n'  $'\001\377\303\250' 20 1.65
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  rapporto Zeta 20 1.65 >"$tmp/atteso"
+  verifica "arguments ignored" 0 "" --help -x "nome con spazi"
+  ;;
+errori)
+  errato "empty input"       ''                         1 'nome mancante (input terminato)'
+  errato "only whitespace"   ' \n\t\r\n'                1 'nome mancante (input terminato)'
+  errato "no age"            'Zeta\n'                   2 'eta mancante (input terminato)'
+  errato "no height"         'Zeta 20\n'                3 'altezza mancante (input terminato)'
+  errato "two-word name"     'Mario Rossi 20 1.65\n'    2 'eta non valida: "Rossi"'
+  errato "age in words"      'Zeta venti 1.65\n'        2 'eta non valida: "venti"'
+  errato "decimal age"       'Zeta 20.5 1.65\n'         2 'eta non valida: "20.5"'
+  errato "age with letters"  'Zeta 20abc 1.65\n'        2 'eta non valida: "20abc"'
+  errato "age too large"     'Zeta 2147483648 1.65\n'   2 'eta non valida: "2147483648"'
+  errato "age too small"     'Zeta -2147483649 1.65\n'  2 'eta non valida: "-2147483649"'
+  errato "decimal comma"     'Zeta 20 1,65\n'           3 'altezza non valida: "1,65"'
+  errato "height in words"   'Zeta 20 alto\n'           3 'altezza non valida: "alto"'
+  errato "infinity"          'Zeta 20 inf\n'            3 'altezza non valida: "inf"'
+  errato "not a number"      'Zeta 20 nan\n'            3 'altezza non valida: "nan"'
+  errato "hexadecimal"       'Zeta 20 0x1p3\n'          3 'altezza non valida: "0x1p3"'
+  errato "beyond a float"    'Zeta 20 1e39\n'           3 'altezza non valida: "1e39"'
+  errato "bare point"        'Zeta 20 .\n'              3 'altezza non valida: "."'
+  errato "control bytes"     'Zeta 2\0\033[2J 1\n'      2 'eta non valida: "2\x00\x1b[2J"'
+  errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
+    2 "eta non valida: \"$(printf '%*s' 40 '' | tr ' ' 9)\"..."
+  ;;
+output)
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  uscita=/dev/full verifica "full disk" 1 "errore di scrittura sull'output standard"
+  printf '' >"$tmp/in"
+  uscita=/dev/full verifica "full disk, first write" 1 "errore di scrittura sull'output standard"
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
+  stato=$?
+  [[ $stato == 1 && -s $tmp/err ]] && esito "closed output" "" || esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
+  ;;
+grande)
+  # A name of 32 MiB, printed whole twice.
+  head -c $((32 << 20)) /dev/zero | tr '\0' n >"$tmp/nome"
+  { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
+  { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
+    printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
+  verifica "32 MiB name" 0 ""
+  if ((limite_memoria)); then
+    # More name than the address space allowed to the program can hold.
+    head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
+    prompt 1 >"$tmp/atteso"
+    programma=(bash -c 'ulimit -v 131072 && exec "$@"' memoria "${programma[@]}")
+    verifica "out of memory" 1 "memoria esaurita"
+  fi
+  ;;
+interattivo)
+  # Each answer is written only once its prompt has appeared, and the report
+  # must come while the input is still open.
+  mkfifo "$tmp/risposte" "$tmp/domande"
+  "${programma[@]}" <"$tmp/risposte" >"$tmp/domande" 2>"$tmp/err" &
+  pid=$!
+  exec {scrivi}>"$tmp/risposte" {leggi}<"$tmp/domande"
+  problemi=""
+  leggi_riga() { IFS= read -r -t "$1" riga <&"$leggi" && riga=${riga%$'\r'}; }
+  risposte=(Zeta 20 1.65)
+  for i in 0 1 2; do
+    leggi_riga 60 || { problemi+="no prompt $((i + 1)); "; break; }
+    [[ $riga == "${domande[i]}" ]] || problemi+="prompt $((i + 1)) was '$riga'; "
+    if leggi_riga 0.3; then problemi+="'$riga' came before the answer; "; fi
+    printf '%s\n' "${risposte[i]}" >&"$scrivi"
+  done
+  rapporto Zeta 20 1.65 | tail -n 6 >"$tmp/atteso"
+  : >"$tmp/out"
+  for i in 1 2 3 4 5 6; do
+    leggi_riga 60 || { problemi+="report line $i did not come; "; break; }
+    printf '%s\n' "$riga" >>"$tmp/out"
+  done
+  come_scritto <"$tmp/out" | cmp -s - "$tmp/atteso" || problemi+="report was '$(cat "$tmp/out")'; "
+  exec {scrivi}>&- {leggi}<&-
+  wait "$pid"
+  stato=$?
+  [[ $stato == 0 && ! -s $tmp/err ]] || problemi+="status $stato, standard error '$(cat "$tmp/err")'; "
+  esito "answers typed one at a time" "$problemi"
+  ;;
+*)
+  echo "e2e.sh: unknown group $gruppo" >&2
+  exit 2
+  ;;
+esac
+
+echo "$gruppo: $passati passed, $falliti failed"
+((falliti == 0 && passati > 0))

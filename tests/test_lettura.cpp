@@ -1,0 +1,153 @@
+#include "lettura.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hands out its input one piece per underflow, as a terminal hands out one
+// line per read, and counts the pieces taken.
+class a_pezzi : public std::streambuf {
+  public:
+    explicit a_pezzi(std::vector<std::string> pezzi) : pezzi(std::move(pezzi)) {}
+    std::size_t consegnati = 0;
+
+  protected:
+    int_type underflow() override {
+        if (consegnati == pezzi.size())
+            return traits_type::eof();
+        std::string& pezzo = pezzi[consegnati++];
+        setg(pezzo.data(), pezzo.data(), pezzo.data() + pezzo.size());
+        return traits_type::to_int_type(pezzo[0]);
+    }
+
+  private:
+    std::vector<std::string> pezzi;
+};
+
+std::vector<std::string> tutte(std::streambuf& sorgente) {
+    lettore l(sorgente);
+    std::vector<std::string> parole;
+    while (std::optional<std::string> p = l.parola())
+        parole.push_back(*p);
+    EXPECT_FALSE(l.parola()); // and it stays ended
+    return parole;
+}
+
+TEST(Lettore, WordsBetweenAnyWhitespace) {
+    std::stringbuf testo(" \t\nZeta\v\f20\r\n1.65");
+    EXPECT_EQ(tutte(testo), (std::vector<std::string>{"Zeta", "20", "1.65"}));
+    std::stringbuf vuoto(" \n\t ");
+    EXPECT_TRUE(tutte(vuoto).empty());
+}
+
+TEST(Lettore, AnyByteButWhitespaceBelongsToTheWord) {
+    const std::string strana("a\0b\xff\xc3(\x1b", 7);
+    std::stringbuf testo(strana + "\r\n" + strana);
+    EXPECT_EQ(tutte(testo), (std::vector<std::string>{strana, strana}));
+}
+
+// Words split across reads, one byte at a time or longer than every buffer
+// and block inside the reader, come back whole.
+TEST(Lettore, WordsAcrossReads) {
+    std::string lunga(3 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < lunga.size(); ++i)
+        lunga[i] = static_cast<char>('a' + i % 26);
+    const std::string testo = "Ze ta  " + lunga + "\n20";
+    std::vector<std::string> bytes;
+    for (char c : testo)
+        bytes.emplace_back(1, c);
+    a_pezzi goccia(bytes);
+    EXPECT_EQ(tutte(goccia), (std::vector<std::string>{"Ze", "ta", lunga, "20"}));
+    std::stringbuf intero(testo);
+    EXPECT_EQ(tutte(intero), (std::vector<std::string>{"Ze", "ta", lunga, "20"}));
+}
+
+// A word is handed over as soon as the whitespace after it has arrived,
+// without waiting for more input.
+TEST(Lettore, WaitsForNothingMoreThanTheWord) {
+    a_pezzi terminale({"Zeta\n", "20 ", "1.", "65\n", "ancora"});
+    lettore l(terminale);
+    EXPECT_EQ(l.parola(), "Zeta");
+    EXPECT_EQ(terminale.consegnati, 1u);
+    EXPECT_EQ(l.parola(), "20");
+    EXPECT_EQ(terminale.consegnati, 2u);
+    EXPECT_EQ(l.parola(), "1.65");
+    EXPECT_EQ(terminale.consegnati, 4u);
+}
+
+struct caso_eta {
+    const char* parola;
+    std::optional<int> attesa;
+};
+
+class ConversioneEta : public testing::TestWithParam<caso_eta> {};
+
+TEST_P(ConversioneEta, WholeWordOrNothing) { EXPECT_EQ(eta_da_testo(GetParam().parola), GetParam().attesa); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ConversioneEta,
+    testing::Values(caso_eta{"20", 20}, caso_eta{"+20", 20}, caso_eta{"-20", -20}, caso_eta{"007", 7},
+                    caso_eta{"-0", 0}, caso_eta{"2147483647", 2147483647},
+                    caso_eta{"-2147483648", -2147483647 - 1}, caso_eta{"2147483648", std::nullopt},
+                    caso_eta{"-2147483649", std::nullopt}, caso_eta{"99999999999999999999", std::nullopt},
+                    caso_eta{"", std::nullopt}, caso_eta{"+", std::nullopt}, caso_eta{"-", std::nullopt},
+                    caso_eta{"+-5", std::nullopt}, caso_eta{"++5", std::nullopt},
+                    caso_eta{"--5", std::nullopt}, caso_eta{"20.5", std::nullopt},
+                    caso_eta{"20abc", std::nullopt}, caso_eta{"venti", std::nullopt},
+                    caso_eta{"0x14", std::nullopt}, caso_eta{"1e3", std::nullopt},
+                    caso_eta{"5-", std::nullopt}));
+
+TEST(ConversioneEta, EmbeddedNulIsNotADigit) { EXPECT_EQ(eta_da_testo(std::string("2\0", 2)), std::nullopt); }
+
+struct caso_altezza {
+    const char* parola;
+    std::optional<float> attesa;
+};
+
+class ConversioneAltezza : public testing::TestWithParam<caso_altezza> {};
+
+TEST_P(ConversioneAltezza, WholeWordOrNothing) {
+    std::optional<float> letta = altezza_da_testo(GetParam().parola);
+    ASSERT_EQ(letta.has_value(), GetParam().attesa.has_value());
+    if (letta) {
+        EXPECT_EQ(*letta, *GetParam().attesa);
+        EXPECT_EQ(std::signbit(*letta), std::signbit(*GetParam().attesa));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ConversioneAltezza,
+    testing::Values(caso_altezza{"1.65", 1.65f}, caso_altezza{"180", 180.0f}, caso_altezza{".5", 0.5f},
+                    caso_altezza{"1.", 1.0f}, caso_altezza{"+1.5", 1.5f}, caso_altezza{"-0", -0.0f},
+                    caso_altezza{"1e6", 1e6f}, caso_altezza{"1E-5", 1e-5f}, caso_altezza{"+.5e+1", 5.0f},
+                    caso_altezza{"3.4028235e38", 3.4028235e38f}, caso_altezza{"1e-50", 0.0f},
+                    caso_altezza{"1e-40", 1e-40f}, caso_altezza{"0e999999999999", 0.0f},
+                    caso_altezza{"1e39", std::nullopt}, caso_altezza{"-1e39", std::nullopt},
+                    caso_altezza{"1,65", std::nullopt}, caso_altezza{"alto", std::nullopt},
+                    caso_altezza{"inf", std::nullopt}, caso_altezza{"nan", std::nullopt},
+                    caso_altezza{"0x1p3", std::nullopt}, caso_altezza{"", std::nullopt},
+                    caso_altezza{".", std::nullopt}, caso_altezza{"-", std::nullopt},
+                    caso_altezza{"e5", std::nullopt}, caso_altezza{"1e", std::nullopt},
+                    caso_altezza{"1e+", std::nullopt}, caso_altezza{"1.2.3", std::nullopt},
+                    caso_altezza{"1..2", std::nullopt}, caso_altezza{"1.65m", std::nullopt},
+                    caso_altezza{"--1", std::nullopt}, caso_altezza{"1e5.5", std::nullopt}));
+
+TEST(ConversioneAltezza, EmbeddedNulEndsNothing) {
+    EXPECT_EQ(altezza_da_testo(std::string("1.6\0", 4)), std::nullopt);
+}
+
+TEST(Citazione, QuotedEscapedAndShortened) {
+    EXPECT_EQ(citazione("venti"), "\"venti\"");
+    EXPECT_EQ(citazione(std::string("a\"b\\c\0\x1b[2J\xc3\xa8\x7f", 13)),
+              R"("a\"b\\c\x00\x1b[2J\xc3\xa8\x7f")");
+    EXPECT_EQ(citazione(std::string(40, 'x')), "\"" + std::string(40, 'x') + "\"");
+    EXPECT_EQ(citazione(std::string(1000000, 'x')), "\"" + std::string(40, 'x') + "\"...");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "studente.h"
+
+#include "cattura.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string report(const int* voti, const std::string& nome, int eta, float altezza) {
+    cattura output;
+    studente s(voti, 2, nome, eta, altezza);
+    s.visual();
+    s.esami();
+    return output.str();
+}
+
+const int voti_esempio[] = {12, 18, 5};
+
+TEST(Studente, WorkedExample) {
+    EXPECT_EQ(report(voti_esempio, "Zeta", 20, 1.65f),
+              "Zeta\n20\n1.65\n"
+              "lo studente Zeta  di eta 20  e di altezza 1.65 ha preso un voto di 12\n18\n5\n");
+}
+
+TEST(Studente, EmptyNameAndNegativeAge) {
+    EXPECT_EQ(report(voti_esempio, "", -7, 0.0f),
+              "\n-7\n0\n"
+              "lo studente   di eta -7  e di altezza 0 ha preso un voto di 12\n18\n5\n");
+}
+
+TEST(Studente, LongNamePrintedWhole) {
+    const std::string nome(1 << 20, 'n');
+    EXPECT_EQ(report(voti_esempio, nome, 1, 1.0f),
+              nome + "\n1\n1\nlo studente " + nome +
+                  "  di eta 1  e di altezza 1 ha preso un voto di 12\n18\n5\n");
+}
+
+// Grades are printed in order and as given, whatever their range, and the
+// output is flushed after each of them and not before.
+TEST(Studente, GradesInOrderEachFlushed) {
+    const int voti[] = {-3, 0, 1000};
+    cattura output;
+    studente s(voti, 2, "Ada", 30, 1.5f);
+    s.visual();
+    EXPECT_TRUE(output.svuotamenti.empty());
+    s.esami();
+    const std::string atteso =
+        "Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso un voto di -3\n";
+    EXPECT_EQ(output.str(), atteso + "0\n1000\n");
+    EXPECT_EQ(output.svuotamenti,
+              (std::vector<std::size_t>{atteso.size(), atteso.size() + 2, atteso.size() + 7}));
+}
+
+// A student is a person: visual called through the base prints only the person.
+TEST(Persona, VisualThroughBase) {
+    cattura output;
+    studente s(voti_esempio, 2, "Zeta", 20, 1.65f);
+    persona& p = s;
+    p.visual();
+    EXPECT_EQ(output.str(), "Zeta\n20\n1.65\n");
+}
+
+struct formato {
+    float altezza;
+    const char* atteso;
+};
+
+class FormatoAltezza : public testing::TestWithParam<formato> {};
+
+TEST_P(FormatoAltezza, DefaultStreamFormat) {
+    cattura output;
+    persona p(2, "x", 0, GetParam().altezza);
+    p.visual();
+    EXPECT_EQ(output.str(), std::string("x\n0\n") + GetParam().atteso + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
+                         testing::Values(formato{180.0f, "180"}, formato{1.23456789f, "1.23457"},
+                                         formato{0.0001f, "0.0001"}, formato{1e6f, "1e+06"},
+                                         formato{0.00001f, "1e-05"}, formato{999999.4f, "999999"},
+                                         formato{-2.5f, "-2.5"}));
+
+} // namespace
