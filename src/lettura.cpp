@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -15,35 +16,71 @@ bool cifra(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::size_t dimensione_buffer = 64 * 1024;
 
-// Large enough that every allocator maps it on its own, and so gives it back
-// to the system at once when it is released.
+// The largest block a word gets when the source cannot say how much input is
+// ready: large enough that every allocator maps it on its own, and so gives
+// it back to the system as soon as it is released.
 constexpr std::size_t dimensione_blocco = 1024 * 1024;
 
-void aggiungi(std::vector<std::string>& blocchi, const char* da, const char* a) {
-    while (da != a) {
-        if (blocchi.empty() || blocchi.back().size() == dimensione_blocco)
-            blocchi.emplace_back().reserve(dimensione_blocco);
-        std::string& blocco = blocchi.back();
-        std::size_t n = std::min(static_cast<std::size_t>(a - da), dimensione_blocco - blocco.size());
-        blocco.append(da, n);
-        da += n;
-    }
-}
+// A word longer than the buffer, kept in blocks so that it is never copied to
+// grow, and made one string only once its end is known.
+class raccolta {
+public:
+    bool vuota() const { return blocchi.empty(); }
 
-// Each block is released as soon as it has been copied, so the word is never
-// held twice over and the string never has to grow.
-std::string unisci(std::vector<std::string>& blocchi) {
-    std::size_t totale = 0;
-    for (const std::string& blocco : blocchi)
-        totale += blocco.size();
-    std::string parola;
-    parola.reserve(totale);
-    for (std::string& blocco : blocchi) {
-        parola += blocco;
-        std::string().swap(blocco);
+    void aggiungi(const char* da, const char* a, std::streambuf& sorgente) {
+        while (da != a) {
+            std::size_t in_mano = static_cast<std::size_t>(a - da);
+            if (blocchi.empty() || blocchi.back().size() == blocchi.back().capacity())
+                apri(in_mano, sorgente);
+            std::string& blocco = blocchi.back();
+            std::size_t n = std::min(in_mano, blocco.capacity() - blocco.size());
+            blocco.append(da, n);
+            totale += n;
+            da += n;
+        }
     }
-    return parola;
-}
+
+    std::string unisci() {
+        if (blocchi.size() == 1) {
+            std::string& parola = blocchi.front();
+            // Room taken for input that turned out to lie beyond the word.
+            if (parola.capacity() / 2 > parola.size())
+                parola.shrink_to_fit();
+            return std::move(parola);
+        }
+        // Each block is released as soon as it has been copied, so the word
+        // is never held twice over.
+        std::string parola;
+        parola.reserve(totale);
+        for (std::string& blocco : blocchi) {
+            parola += blocco;
+            std::string().swap(blocco);
+        }
+        return parola;
+    }
+
+private:
+    // Room for all the input that the source says is ready, so that a word
+    // read from a file lands in one block and is never copied again; at
+    // least as much again as the word so far, up to a full block, as a
+    // growing string would take, but without the copying.
+    void apri(std::size_t in_mano, std::streambuf& sorgente) {
+        std::size_t minimo = std::max(in_mano, std::min(totale, dimensione_blocco));
+        std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 0);
+        std::size_t voluti = std::max(minimo, in_mano + static_cast<std::size_t>(pronti));
+        std::string& blocco = blocchi.emplace_back();
+        // What is ready may be far more than the word, and more than memory
+        // holds: being refused that much room is no failure.
+        try {
+            blocco.reserve(std::min(voluti, blocco.max_size()));
+        } catch (const std::bad_alloc&) {
+            blocco.reserve(minimo);
+        }
+    }
+
+    std::vector<std::string> blocchi;
+    std::size_t totale = 0;
+};
 
 } // namespace
 
@@ -70,18 +107,16 @@ std::optional<std::string> lettore::parola() {
         if (!riempi())
             return std::nullopt;
     }
-    // A word can be far longer than the buffer, and than memory could hold
-    // twice; until its end is known it is gathered in blocks.
-    std::vector<std::string> blocchi;
+    raccolta lunga;
     for (;;) {
-        const char* da = buffer.data() + inizio;
-        const char* a = std::find_if(da, static_cast<const char*>(buffer.data() + fine), spazio);
+        char* da = buffer.data() + inizio;
+        char* a = std::find_if(da, buffer.data() + fine, [](char c) { return spazio(c); });
         inizio = static_cast<std::size_t>(a - buffer.data());
-        if (blocchi.empty() && inizio < fine)
+        if (lunga.vuota() && inizio < fine)
             return std::string(da, a);
-        aggiungi(blocchi, da, a);
+        lunga.aggiungi(da, a, sorgente);
         if (inizio < fine || !riempi())
-            return unisci(blocchi);
+            return lunga.unisci();
     }
 }
 

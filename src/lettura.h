@@ -11,7 +11,7 @@
 #include <vector>
 
 class lettore {
-  public:
+public:
     explicit lettore(std::streambuf& sorgente);
 
     // The next word, skipping the whitespace before it; nothing once the
@@ -19,7 +19,7 @@ class lettore {
     // word, or than the word itself when the input ends there.
     std::optional<std::string> parola();
 
-  private:
+private:
     bool riempi();
 
     std::streambuf& sorgente;

@@ -7,7 +7,7 @@
 #include <utility>
 
 class persona {
-  public:
+public:
     // The name is taken by value and moved in, so a caller that hands over
     // its own copy pays for no further one: a name can be very long.
     persona(int codice, std::string nome, int eta, float altezza)
@@ -15,7 +15,7 @@ class persona {
 
     void visual() { std::cout << nome << "\n" << eta << "\n" << altezza << "\n"; }
 
-  protected:
+protected:
     std::string nome;
     int eta;
     float altezza;
@@ -23,7 +23,7 @@ class persona {
 };
 
 class studente : public persona {
-  public:
+public:
     studente(const int* voti, int codice, std::string nome, int eta, float altezza)
         : persona(codice, std::move(nome), eta, altezza) {
         for (int i = 0; i <= 2; i++)
@@ -37,7 +37,7 @@ class studente : public persona {
             std::cout << voti[i] << std::endl;
     }
 
-  private:
+private:
     int voti[3];
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 class cattura : public std::stringbuf {
-  public:
+public:
     cattura() : precedente(std::cout.rdbuf(this)) {}
     ~cattura() override { std::cout.rdbuf(precedente); }
     cattura(const cattura&) = delete;
@@ -18,13 +18,13 @@ class cattura : public std::stringbuf {
     // How much had been written at each flush, in order.
     std::vector<std::size_t> svuotamenti;
 
-  protected:
+protected:
     int sync() override {
         svuotamenti.push_back(str().size());
         return 0;
     }
 
-  private:
+private:
     std::streambuf* precedente;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,13 +12,17 @@
 namespace {
 
 // Hands out its input one piece per underflow, as a terminal hands out one
-// line per read, and counts the pieces taken.
+// line per read, and counts the pieces taken. Between pieces it claims to
+// have `annunciati` characters ready.
 class a_pezzi : public std::streambuf {
-  public:
-    explicit a_pezzi(std::vector<std::string> pezzi) : pezzi(std::move(pezzi)) {}
+public:
+    explicit a_pezzi(std::vector<std::string> pezzi, std::streamsize annunciati = 0)
+        : pezzi(std::move(pezzi)), annunciati(annunciati) {}
     std::size_t consegnati = 0;
 
-  protected:
+protected:
+    std::streamsize showmanyc() override { return annunciati; }
+
     int_type underflow() override {
         if (consegnati == pezzi.size())
             return traits_type::eof();
@@ -26,8 +31,9 @@ class a_pezzi : public std::streambuf {
         return traits_type::to_int_type(pezzo[0]);
     }
 
-  private:
+private:
     std::vector<std::string> pezzi;
+    std::streamsize annunciati;
 };
 
 std::vector<std::string> tutte(std::streambuf& sorgente) {
@@ -79,6 +85,17 @@ TEST(Lettore, WaitsForNothingMoreThanTheWord) {
     EXPECT_EQ(terminale.consegnati, 2u);
     EXPECT_EQ(l.parola(), "1.65");
     EXPECT_EQ(terminale.consegnati, 4u);
+}
+
+// A source may say far more input is ready than the word needs, or than
+// memory can hold: that is only a hint, and the word comes back whole.
+TEST(Lettore, ReadyInputIsOnlyAHint) {
+    const std::string lunga(200 * 1024, 'x');
+    for (std::streamsize annunciati :
+         {std::streamsize{0}, std::streamsize{64} << 20, std::numeric_limits<std::streamsize>::max()}) {
+        a_pezzi sorgente({lunga.substr(0, 1000), lunga.substr(1000) + " 20"}, annunciati);
+        EXPECT_EQ(tutte(sorgente), (std::vector<std::string>{lunga, "20"})) << annunciati;
+    }
 }
 
 struct caso_eta {
