@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ TEST(Persona, VisualThroughBase) {
     EXPECT_EQ(output.str(), "Zeta\n20\n1.65\n");
 }
 
+// How many digits an exponent shows is the Windows runtime's own affair: two
+// or three there, zero-padded. Elsewhere the exact form is asserted.
+std::string come_scritto(const std::string& testo) {
+#ifdef _WIN32
+    return std::regex_replace(testo, std::regex("e([+-])0([0-9]{2})"), "e$1$2");
+#else
+    return testo;
+#endif
+}
+
 struct formato {
     float altezza;
     const char* atteso;
@@ -74,7 +85,7 @@ TEST_P(FormatoAltezza, DefaultStreamFormat) {
     cattura output;
     persona p(2, "x", 0, GetParam().altezza);
     p.visual();
-    EXPECT_EQ(output.str(), std::string("x\n0\n") + GetParam().atteso + "\n");
+    EXPECT_EQ(come_scritto(output.str()), std::string("x\n0\n") + GetParam().atteso + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
