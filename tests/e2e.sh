@@ -146,7 +146,11 @@ grande)
   { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
   { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
     printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
-  verifica "32 MiB name" 0 ""
+  verifica "32 MiB name from a file" 0 ""
+  programma_diretto=("${programma[@]}")
+  programma=(bash -c 'cat | "$@"' tubo "${programma_diretto[@]}")
+  verifica "32 MiB name through a pipe" 0 ""
+  programma=("${programma_diretto[@]}")
   if ((limite_memoria)); then
     # More name than the address space allowed to the program can hold.
     head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
