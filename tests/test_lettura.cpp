@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CON_ASAN
+#endif
+#endif
+
 namespace {
 
 // Hands out its input one piece per underflow, as a terminal hands out one
@@ -90,9 +96,13 @@ TEST(Lettore, WaitsForNothingMoreThanTheWord) {
 // A source may say far more input is ready than the word needs, or than
 // memory can hold: that is only a hint, and the word comes back whole.
 TEST(Lettore, ReadyInputIsOnlyAHint) {
+    std::vector<std::streamsize> annunci = {0, std::streamsize{64} << 20};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(CON_ASAN)
+    // AddressSanitizer ends the run where operator new would throw.
+    annunci.push_back(std::numeric_limits<std::streamsize>::max());
+#endif
     const std::string lunga(200 * 1024, 'x');
-    for (std::streamsize annunciati :
-         {std::streamsize{0}, std::streamsize{64} << 20, std::numeric_limits<std::streamsize>::max()}) {
+    for (std::streamsize annunciati : annunci) {
         a_pezzi sorgente({lunga.substr(0, 1000), lunga.substr(1000) + " 20"}, annunciati);
         EXPECT_EQ(tutte(sorgente), (std::vector<std::string>{lunga, "20"})) << annunciati;
     }
