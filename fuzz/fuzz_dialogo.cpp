@@ -12,12 +12,16 @@
 namespace {
 
 // Hands out the input in small pieces, as a terminal or a pipe does, so that
-// words fall across the reader's refills.
+// words fall across the reader's refills; for inputs of odd length it also
+// tells how much is left, as a file does.
 class a_pezzi : public std::streambuf {
 public:
-    a_pezzi(const char* dati, std::size_t n) : dati(dati), fine(dati + n), pezzo(1 + n % 7) {}
+    a_pezzi(const char* dati, std::size_t n)
+        : dati(dati), fine(dati + n), pezzo(1 + n % 7), come_file(n % 2 == 1) {}
 
 protected:
+    std::streamsize showmanyc() override { return come_file ? fine - dati : 0; }
+
     int_type underflow() override {
         if (dati == fine)
             return traits_type::eof();
@@ -31,6 +35,7 @@ private:
     const char* dati;
     const char* fine;
     std::size_t pezzo;
+    bool come_file;
 };
 
 const std::string domande = "inserisci nome person \ninserisci eta person \ninserisci altezza person \n";
