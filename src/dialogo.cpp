@@ -17,8 +17,8 @@ struct fallimento : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Whatever the user answers cannot be seen if the prompts and the report
-// are lost, so the first write that fails ends the run.
+// Prompts or a report that could not be written make a failed run, so the
+// first write that fails ends it.
 void controlla_output() {
     if (!std::cout.flush())
         throw fallimento("errore di scrittura sull'output standard");
