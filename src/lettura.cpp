@@ -14,12 +14,12 @@ bool spazio(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 
 bool cifra(char c) { return c >= '0' && c <= '9'; }
 
-constexpr std::size_t dimensione_buffer = 64 * 1024;
+constexpr std::size_t dimensione_buffer = std::size_t{64} << 10;
 
 // The largest block a word gets when the source cannot say how much input is
 // ready: large enough that every allocator maps it on its own, and so gives
 // it back to the system as soon as it is released.
-constexpr std::size_t dimensione_blocco = 1024 * 1024;
+constexpr std::size_t dimensione_blocco = std::size_t{1} << 20;
 
 // A word longer than the buffer, kept in blocks so that it is never copied to
 // grow, and made one string only once its end is known.
