@@ -1,8 +1,16 @@
 // Runs the whole dialogue on arbitrary input and checks what every run must
 // do: either the three prompts and a report with status 0 and nothing on
-// standard error, or status 1 with one error line and no report.
+// standard error, or status 1 with one error line and no report. It never
+// reads past an end of input, and a read that failed ends in its own line.
+//
+// The first three bytes choose a fault, the rest is the input. Byte 0: none
+// (0), a read that fails (1) or an end of input with more to come after it,
+// as at a terminal (2), taken modulo 3; bytes 1 and 2: where in the input
+// the fault comes, big-endian.
 #include "dialogo.h"
+#include "sorgente.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -11,39 +19,39 @@
 
 namespace {
 
-// Hands out the input in small pieces, as a terminal or a pipe does, so that
-// words fall across the reader's refills; for inputs of odd length it also
-// tells how much is left, as a file does.
-class a_pezzi : public std::streambuf {
-public:
-    a_pezzi(const char* dati, std::size_t n)
-        : dati(dati), fine(dati + n), pezzo(1 + n % 7), come_file(n % 2 == 1) {}
-
-protected:
-    std::streamsize showmanyc() override { return come_file ? fine - dati : 0; }
-
-    int_type underflow() override {
-        if (dati == fine)
-            return traits_type::eof();
-        char* da = const_cast<char*>(dati);
-        dati += std::min(pezzo, static_cast<std::size_t>(fine - dati));
-        setg(da, da, const_cast<char*>(dati));
-        return traits_type::to_int_type(*da);
-    }
-
-private:
-    const char* dati;
-    const char* fine;
-    std::size_t pezzo;
-    bool come_file;
-};
-
 const std::string domande = "inserisci nome person \ninserisci eta person \ninserisci altezza person \n";
+const std::string errore_lettura = "studente: errore di lettura dall'input standard\n";
+
+// Small pieces, as a terminal or a pipe hands them out, so that words fall
+// across the reader's refills; for inputs of odd length the source also
+// tells how much is left, as a file does.
+void prepara(sorgente& s, const char* dati, std::size_t n, int guasto, std::size_t dove) {
+    const std::size_t pezzo = 1 + n % 7;
+    s.come_file = n % 2 == 1;
+    dove = std::min(dove, n);
+    for (std::size_t i = 0; i < n;) {
+        if (i == dove && guasto == 1)
+            s.guasto();
+        if (i == dove && guasto == 2)
+            s.fine();
+        std::size_t fino = std::min({i + pezzo, n, i < dove ? dove : n});
+        s.pezzo(std::string(dati + i, fino - i));
+        i = fino;
+    }
+    if (dove == n && guasto == 1)
+        s.guasto();
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
-    a_pezzi risposte(reinterpret_cast<const char*>(dati), n);
+    if (n < 3)
+        return -1;
+    const int guasto = dati[0] % 3;
+    const std::size_t dove = std::size_t{dati[1]} << 8 | dati[2];
+    sorgente risposte;
+    prepara(risposte, reinterpret_cast<const char*>(dati) + 3, n - 3, guasto, dove);
+
     std::stringbuf output, errori;
     std::streambuf* cout_precedente = std::cout.rdbuf(&output);
     std::streambuf* cerr_precedente = std::cerr.rdbuf(&errori);
@@ -56,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     bool una_riga = err.rfind("studente: ", 0) == 0 && err.find('\n') == err.size() - 1;
     bool solo_domande = out.size() <= domande.size() && domande.compare(0, out.size(), out) == 0 &&
                         !out.empty() && out.back() == '\n';
-    bool buono = stato == 0 && err.empty() && out.size() > domande.size() && out.rfind(domande, 0) == 0;
-    bool fallito = stato == 1 && una_riga && solo_domande;
-    if (!buono && !fallito)
+    bool buono = stato == 0 && !risposte.guastata && err.empty() && out.size() > domande.size() &&
+                 out.rfind(domande, 0) == 0;
+    bool fallito = stato == 1 && una_riga && solo_domande && (err == errore_lettura) == risposte.guastata;
+    if ((!buono && !fallito) || risposte.letta_dopo_fine)
         std::abort();
     return 0;
 }

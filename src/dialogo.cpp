@@ -3,7 +3,10 @@
 #include "lettura.h"
 #include "studente.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ios>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -43,8 +46,13 @@ T chiedi_numero(lettore& risposte, const char* domanda, const char* campo,
     return *valore;
 }
 
+// The line goes out in one write, so that runs sharing one standard error
+// keep their lines whole, and without allocating, since memory may be what
+// ran out.
 int errore(const char* messaggio) {
-    std::cerr << "studente: " << messaggio << '\n';
+    char riga[512];
+    int n = std::snprintf(riga, sizeof riga, "studente: %s\n", messaggio);
+    std::cerr.write(riga, std::min<int>(n, sizeof riga - 1));
     return 1;
 }
 
@@ -66,8 +74,17 @@ int dialogo(std::streambuf& risposte) {
         controlla_output();
     } catch (const fallimento& f) {
         return errore(f.what());
+    } catch (const std::ios_base::failure&) {
+        // How a file buffer reports a read that failed, as opposed to the
+        // end of input.
+        return errore("errore di lettura dall'input standard");
     } catch (const std::bad_alloc&) {
         return errore("memoria esaurita");
+    } catch (const std::length_error&) {
+        // A name longer than a string can hold: memory, in effect.
+        return errore("memoria esaurita");
+    } catch (...) {
+        return errore("errore imprevisto");
     }
     return 0;
 }

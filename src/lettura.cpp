@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -28,6 +29,10 @@ public:
     bool vuota() const { return blocchi.empty(); }
 
     void aggiungi(const char* da, const char* a, std::streambuf& sorgente) {
+        // Where a string is small (32 bits), a name can outgrow it long
+        // before memory runs out; no point reading any further then.
+        if (static_cast<std::size_t>(a - da) > std::string().max_size() - totale)
+            throw std::length_error("parola troppo lunga");
         while (da != a) {
             std::size_t in_mano = static_cast<std::size_t>(a - da);
             if (blocchi.empty() || blocchi.back().size() == blocchi.back().capacity())
@@ -87,15 +92,19 @@ private:
 lettore::lettore(std::streambuf& sorgente) : sorgente(sorgente), buffer(dimensione_buffer) {}
 
 // Takes what the source already holds and waits only when it holds nothing,
-// so a reply is handled as soon as it has been typed.
+// so a reply is handled as soon as it has been typed. Once the input has
+// ended it is never read again: a terminal would wait for more after Ctrl-D.
 bool lettore::riempi() {
-    if (sorgente.sgetc() == std::streambuf::traits_type::eof())
+    if (finito || sorgente.sgetc() == std::streambuf::traits_type::eof()) {
+        finito = true;
         return false;
+    }
     std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
     inizio = 0;
     fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
-    return fine > 0;
+    finito = fine == 0;
+    return !finito;
 }
 
 std::optional<std::string> lettore::parola() {

@@ -16,7 +16,9 @@ public:
 
     // The next word, skipping the whitespace before it; nothing once the
     // input ends first. Reads no further than the whitespace that ends the
-    // word, or than the word itself when the input ends there.
+    // word, or than the word itself when the input ends there. A read that
+    // fails is the source's exception (std::ios_base::failure from a file
+    // buffer); a word longer than a string can hold, std::length_error.
     std::optional<std::string> parola();
 
 private:
@@ -26,6 +28,7 @@ private:
     std::vector<char> buffer;
     std::size_t inizio = 0;
     std::size_t fine = 0;
+    bool finito = false;
 };
 
 // An optional sign and decimal digits, within the range of int.

@@ -1,5 +1,7 @@
 #include "lettura.h"
 
+#include "sorgente.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,30 +19,15 @@
 
 namespace {
 
-// Hands out its input one piece per underflow, as a terminal hands out one
-// line per read, and counts the pieces taken. Between pieces it claims to
-// have `annunciati` characters ready.
-class a_pezzi : public std::streambuf {
-public:
-    explicit a_pezzi(std::vector<std::string> pezzi, std::streamsize annunciati = 0)
-        : pezzi(std::move(pezzi)), annunciati(annunciati) {}
-    std::size_t consegnati = 0;
-
-protected:
-    std::streamsize showmanyc() override { return annunciati; }
-
-    int_type underflow() override {
-        if (consegnati == pezzi.size())
-            return traits_type::eof();
-        std::string& pezzo = pezzi[consegnati++];
-        setg(pezzo.data(), pezzo.data(), pezzo.data() + pezzo.size());
-        return traits_type::to_int_type(pezzo[0]);
-    }
-
-private:
-    std::vector<std::string> pezzi;
-    std::streamsize annunciati;
-};
+// A source handing out these pieces one per read, claiming `annunciati`
+// characters ready between them.
+sorgente a_pezzi(const std::vector<std::string>& pezzi, std::streamsize annunciati = 0) {
+    sorgente s;
+    for (const std::string& p : pezzi)
+        s.pezzo(p);
+    s.annunciati = annunciati;
+    return s;
+}
 
 std::vector<std::string> tutte(std::streambuf& sorgente) {
     lettore l(sorgente);
@@ -49,6 +36,21 @@ std::vector<std::string> tutte(std::streambuf& sorgente) {
         parole.push_back(*p);
     EXPECT_FALSE(l.parola()); // and it stays ended
     return parole;
+}
+
+// Once the input has ended nothing more is read, even where the source has
+// more to give, as a terminal has after Ctrl-D.
+TEST(Lettore, EndOfInputIsFinal) {
+    const struct {
+        const char* prima;
+        std::vector<std::string> parole;
+    } casi[] = {{"", {}}, {" \n", {}}, {"Zeta", {"Zeta"}}, {"Zeta ", {"Zeta"}}};
+    for (const auto& caso : casi) {
+        sorgente terminale;
+        terminale.pezzo(caso.prima).fine().pezzo("20 1.65\n");
+        EXPECT_EQ(tutte(terminale), caso.parole) << '"' << caso.prima << '"';
+        EXPECT_FALSE(terminale.letta_dopo_fine) << '"' << caso.prima << '"';
+    }
 }
 
 TEST(Lettore, WordsBetweenAnyWhitespace) {
@@ -74,7 +76,7 @@ TEST(Lettore, WordsAcrossReads) {
     std::vector<std::string> bytes;
     for (char c : testo)
         bytes.emplace_back(1, c);
-    a_pezzi goccia(bytes);
+    sorgente goccia = a_pezzi(bytes);
     EXPECT_EQ(tutte(goccia), (std::vector<std::string>{"Ze", "ta", lunga, "20"}));
     std::stringbuf intero(testo);
     EXPECT_EQ(tutte(intero), (std::vector<std::string>{"Ze", "ta", lunga, "20"}));
@@ -83,14 +85,14 @@ TEST(Lettore, WordsAcrossReads) {
 // A word is handed over as soon as the whitespace after it has arrived,
 // without waiting for more input.
 TEST(Lettore, WaitsForNothingMoreThanTheWord) {
-    a_pezzi terminale({"Zeta\n", "20 ", "1.", "65\n", "ancora"});
+    sorgente terminale = a_pezzi({"Zeta\n", "20 ", "1.", "65\n", "ancora"});
     lettore l(terminale);
     EXPECT_EQ(l.parola(), "Zeta");
-    EXPECT_EQ(terminale.consegnati, 1u);
+    EXPECT_EQ(terminale.letture, 1u);
     EXPECT_EQ(l.parola(), "20");
-    EXPECT_EQ(terminale.consegnati, 2u);
+    EXPECT_EQ(terminale.letture, 2u);
     EXPECT_EQ(l.parola(), "1.65");
-    EXPECT_EQ(terminale.consegnati, 4u);
+    EXPECT_EQ(terminale.letture, 4u);
 }
 
 // A source may say far more input is ready than the word needs, or than
@@ -103,8 +105,8 @@ TEST(Lettore, ReadyInputIsOnlyAHint) {
 #endif
     const std::string lunga(200 * 1024, 'x');
     for (std::streamsize annunciati : annunci) {
-        a_pezzi sorgente({lunga.substr(0, 1000), lunga.substr(1000) + " 20"}, annunciati);
-        EXPECT_EQ(tutte(sorgente), (std::vector<std::string>{lunga, "20"})) << annunciati;
+        sorgente s = a_pezzi({lunga.substr(0, 1000), lunga.substr(1000) + " 20"}, annunciati);
+        EXPECT_EQ(tutte(s), (std::vector<std::string>{lunga, "20"})) << annunciati;
     }
 }
 
