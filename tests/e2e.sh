@@ -2,26 +2,33 @@
 # Runs the program as a user would on the cases of one group, and checks its
 # standard output byte for byte, its standard error and its exit status.
 #
-# usage: e2e.sh [--windows] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]
+# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]
 #   --windows          the program is a Windows build: its C library draws
 #                      other grades, its lines end in CR LF, and it may write
 #                      an exponent with three digits
+#   --32-bit           the program is a 32-bit Linux build run by qemu-i386
+#                      (the first word of PROGRAM): its memory is limited
+#                      with qemu's -R, which refuses a small ulimit -v, and a
+#                      name just too long for its strings must fail as
+#                      running out of memory does
 #   --no-memory-limit  skip the case that limits the program's address space
-#                      (sanitizers and emulators reserve more than it allows)
-# GROUP is one of: esempio errori output grande interattivo
+#                      (sanitizers and Wine reserve more than it allows)
+# GROUP is one of: esempio errori lettura output grande interattivo terminale
 set -u
 
 windows=0
+bit32=0
 limite_memoria=1
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --windows) windows=1 ;;
+    --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
 gruppo=$1
 shift
 programma=("$@")
@@ -78,6 +85,11 @@ verifica() {
   esito "$nome" "$problemi"
 }
 
+# Runs the next check with the program started by this shell code first,
+# which ends in `exec "$@"` (for a redirection, a limit or a trap).
+con() { programma=(bash -c "$1" studente "${programma_diretto[@]}"); }
+programma_diretto=("${programma[@]}")
+
 # A good run: INPUT (a printf format), then the name, age and height as printed.
 buono() {
   printf "$2" >"$tmp/in"
@@ -130,11 +142,28 @@ errori)
   errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
     2 "eta non valida: \"$(printf '%*s' 40 '' | tr ' ' 9)\"..."
   ;;
+lettura)
+  # Standard input that cannot be read is no end of input.
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  prompt 1 >"$tmp/atteso"
+  errore_lettura="errore di lettura dall'input standard"
+  con 'exec "$@" </'
+  verifica "a directory" 1 "$errore_lettura"
+  con 'exec "$@" <&-'
+  verifica "closed" 1 "$errore_lettura"
+  con 'exec "$@" 0>/dev/null'
+  verifica "open for writing only" 1 "$errore_lettura"
+  ;;
 output)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   uscita=/dev/full verifica "full disk" 1 "errore di scrittura sull'output standard"
   printf '' >"$tmp/in"
   uscita=/dev/full verifica "full disk, first write" 1 "errore di scrittura sull'output standard"
+  # The prompts fit in the file, the report does not.
+  { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
+  con 'trap "" XFSZ; ulimit -f 8 && exec "$@"'
+  uscita=$tmp/limitato verifica "file size limit in the report" 1 "errore di scrittura sull'output standard"
+  programma=("${programma_diretto[@]}")
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
   stato=$?
@@ -147,16 +176,24 @@ grande)
   { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
     printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
   verifica "32 MiB name from a file" 0 ""
-  programma_diretto=("${programma[@]}")
-  programma=(bash -c 'cat | "$@"' tubo "${programma_diretto[@]}")
+  con 'cat | "$@"'
   verifica "32 MiB name through a pipe" 0 ""
-  programma=("${programma_diretto[@]}")
+  prompt 1 >"$tmp/atteso"
   if ((limite_memoria)); then
     # More name than the address space allowed to the program can hold.
     head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
-    prompt 1 >"$tmp/atteso"
-    programma=(bash -c 'ulimit -v 131072 && exec "$@"' memoria "${programma[@]}")
+    if ((bit32)); then
+      programma=("${programma_diretto[0]}" -R 128M "${programma_diretto[@]:1}")
+    else
+      con 'ulimit -v 131072 && exec "$@"'
+    fi
     verifica "out of memory" 1 "memoria esaurita"
+  fi
+  if ((bit32)); then
+    # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
+    # memory, but in no string.
+    con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"'
+    verifica "name too long for a 32-bit string" 1 "memoria esaurita"
   fi
   ;;
 interattivo)
@@ -187,6 +224,9 @@ interattivo)
   stato=$?
   [[ $stato == 0 && ! -s $tmp/err ]] || problemi+="status $stato, standard error '$(cat "$tmp/err")'; "
   esito "answers typed one at a time" "$problemi"
+  ;;
+terminale)
+  exec python3 "$(dirname "$0")/terminale.py" "${voti[@]}" "${programma[@]}"
   ;;
 *)
   echo "e2e.sh: unknown group $gruppo" >&2
