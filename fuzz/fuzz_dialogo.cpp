@@ -29,17 +29,16 @@ void prepara(sorgente& s, const char* dati, std::size_t n, int guasto, std::size
     const std::size_t pezzo = 1 + n % 7;
     s.come_file = n % 2 == 1;
     dove = std::min(dove, n);
-    for (std::size_t i = 0; i < n;) {
-        if (i == dove && guasto == 1)
-            s.guasto();
-        if (i == dove && guasto == 2)
-            s.fine();
-        std::size_t fino = std::min({i + pezzo, n, i < dove ? dove : n});
-        s.pezzo(std::string(dati + i, fino - i));
-        i = fino;
-    }
-    if (dove == n && guasto == 1)
+    auto a_pezzi = [&](std::size_t da, std::size_t a) {
+        for (std::size_t i = da; i < a; i += pezzo)
+            s.pezzo(std::string(dati + i, std::min(pezzo, a - i)));
+    };
+    a_pezzi(0, dove);
+    if (guasto == 1)
         s.guasto();
+    if (guasto == 2)
+        s.fine();
+    a_pezzi(dove, n);
 }
 
 } // namespace

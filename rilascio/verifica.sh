@@ -24,10 +24,11 @@ esito() {
   fi
 }
 
-# The files (not folders) an archive holds, sorted, against the expected.
+# The listing of an archive's files (not folders) against the expected ones.
 contenuto() {
-  local nome=$1 atteso
-  shift
+  local nome=$1 elenco atteso
+  elenco=$(grep -v '/$' <<<"$2" | sort)
+  shift 2
   atteso=$(printf '%s\n' "$@" | sort)
   if [[ $elenco == "$atteso" ]]; then esito "$nome" ""; else esito "$nome" "holds: $(echo $elenco)"; fi
 }
@@ -40,22 +41,18 @@ sessione() {
 
 deb=$pacchetti/studente_${versione}_amd64.deb
 tgz=$pacchetti/studente-$versione-Linux.tar.gz
-zip64=$pacchetti/studente-$versione-win64.zip
-zip32=$pacchetti/studente-$versione-win32.zip
-for f in "$deb" "$tgz" "$zip64" "$zip32"; do
+zip=$pacchetti/studente-$versione-win
+for f in "$deb" "$tgz" "${zip}64.zip" "${zip}32.zip"; do
   [[ -f $f ]] && echo "$(stat -c %s "$f") bytes  $f" || { echo "FAIL: no $f (run rilascio/crea.sh first)"; exit 1; }
 done
 
 albero=(bin/studente share/man/man1/studente.1.gz share/doc/studente/README.md
   share/doc/studente/copyright share/doc/studente/changelog.gz)
-elenco=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
-contenuto "files in the .deb" "${albero[@]/#/./usr/}"
-elenco=$(tar -tzf "$tgz" | grep -v '/$' | sort)
-contenuto "files in the .tar.gz" "${albero[@]/#/studente-$versione-Linux/}"
+contenuto "files in the .deb" "$(dpkg-deb -c "$deb" | awk '{print $6}')" "${albero[@]/#/./usr/}"
+contenuto "files in the .tar.gz" "$(tar -tzf "$tgz")" "${albero[@]/#/studente-$versione-Linux/}"
 for bit in 64 32; do
-  zip=$pacchetti/studente-$versione-win$bit.zip
-  elenco=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-  contenuto "files in the win$bit zip" studente-$versione-win$bit/{studente.exe,README.txt,LICENSE.txt}
+  contenuto "files in the win$bit zip" "$(unzip -Z1 "$zip$bit.zip")" \
+    studente-$versione-win$bit/{studente.exe,README.txt,LICENSE.txt}
 done
 
 campi=$(dpkg-deb -f "$deb" Version Depends)
@@ -73,7 +70,7 @@ esito "installed with dpkg, the worked example" "$problemi"
 lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$tmp/lintian"
 [[ ${PIPESTATUS[0]} == 0 ]] && esito "lintian shows no error" "" || esito "lintian shows no error" "$(cat "$tmp/lintian")"
 
-unzip -q "$zip64" -d "$tmp/zip"
+unzip -q "${zip}64.zip" -d "$tmp/zip"
 WINEDEBUG=-all WINEPREFIX=$tmp/wine /usr/lib/wine/wine64 "$tmp/zip/studente-$versione-win64/studente.exe" \
   <<<'Zeta 20 1.65' >"$tmp/out" 2>"$tmp/wine.err" # Wine talks on standard error as it sets itself up
 sessione 12 18 5 | sed 's/$/\r/' | cmp -s - "$tmp/out" &&

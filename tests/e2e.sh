@@ -85,10 +85,15 @@ verifica() {
   esito "$nome" "$problemi"
 }
 
-# Runs the next check with the program started by this shell code first,
-# which ends in `exec "$@"` (for a redirection, a limit or a trap).
-con() { programma=(bash -c "$1" studente "${programma_diretto[@]}"); }
-programma_diretto=("${programma[@]}")
+# verifica, with the program started by this shell code first, which ends
+# in `exec "$@"` (for a redirection, a limit or a trap) or feeds it a pipe.
+con() {
+  local diretto=("${programma[@]}")
+  programma=(bash -c "$1" studente "${diretto[@]}")
+  shift
+  verifica "$@"
+  programma=("${diretto[@]}")
+}
 
 # A good run: INPUT (a printf format), then the name, age and height as printed.
 buono() {
@@ -147,12 +152,9 @@ lettura)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   prompt 1 >"$tmp/atteso"
   errore_lettura="errore di lettura dall'input standard"
-  con 'exec "$@" </'
-  verifica "a directory" 1 "$errore_lettura"
-  con 'exec "$@" <&-'
-  verifica "closed" 1 "$errore_lettura"
-  con 'exec "$@" 0>/dev/null'
-  verifica "open for writing only" 1 "$errore_lettura"
+  con 'exec "$@" </' "a directory" 1 "$errore_lettura"
+  con 'exec "$@" <&-' "closed" 1 "$errore_lettura"
+  con 'exec "$@" 0>/dev/null' "open for writing only" 1 "$errore_lettura"
   ;;
 output)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
@@ -161,9 +163,8 @@ output)
   uscita=/dev/full verifica "full disk, first write" 1 "errore di scrittura sull'output standard"
   # The prompts fit in the file, the report does not.
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
-  con 'trap "" XFSZ; ulimit -f 8 && exec "$@"'
-  uscita=$tmp/limitato verifica "file size limit in the report" 1 "errore di scrittura sull'output standard"
-  programma=("${programma_diretto[@]}")
+  uscita=$tmp/limitato con 'trap "" XFSZ; ulimit -f 8 && exec "$@"' \
+    "file size limit in the report" 1 "errore di scrittura sull'output standard"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
   stato=$?
@@ -176,24 +177,25 @@ grande)
   { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
     printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
   verifica "32 MiB name from a file" 0 ""
-  con 'cat | "$@"'
-  verifica "32 MiB name through a pipe" 0 ""
+  con 'cat | "$@"' "32 MiB name through a pipe" 0 ""
   prompt 1 >"$tmp/atteso"
   if ((limite_memoria)); then
     # More name than the address space allowed to the program can hold.
     head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
     if ((bit32)); then
-      programma=("${programma_diretto[0]}" -R 128M "${programma_diretto[@]:1}")
+      diretto=("${programma[@]}")
+      programma=("${diretto[0]}" -R 128M "${diretto[@]:1}")
+      verifica "out of memory" 1 "memoria esaurita"
+      programma=("${diretto[@]}")
     else
-      con 'ulimit -v 131072 && exec "$@"'
+      con 'ulimit -v 131072 && exec "$@"' "out of memory" 1 "memoria esaurita"
     fi
-    verifica "out of memory" 1 "memoria esaurita"
   fi
   if ((bit32)); then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
     # memory, but in no string.
-    con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"'
-    verifica "name too long for a 32-bit string" 1 "memoria esaurita"
+    con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"' \
+      "name too long for a 32-bit string" 1 "memoria esaurita"
   fi
   ;;
 interattivo)
