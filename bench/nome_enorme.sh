@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Time and peak memory of the program on a name of 256 MiB, against
-# `LC_ALL=C wc -w` on the same input, the two run alternately.
+# `LC_ALL=C wc -w` given the same input the same way: from a file, and
+# through a pipe (`cat file |` in front of both). The two run alternately.
 #
 # usage: bench/nome_enorme.sh [PROGRAM] [RUNS]
-#   PROGRAM defaults to build/studente, RUNS (each command) to 5.
+#   PROGRAM defaults to build/studente, RUNS (each command, each way) to 5.
 # Prints the medians and the ratios; exits 1 if a target is missed:
 #   time at most 1.0x that of wc -w, peak resident memory at most 1.25x the input.
 set -euo pipefail
@@ -25,27 +26,40 @@ attesi=$(($(printf 'n 20 1.65\n' | "$programma" | wc -c) + 2 * ((256 << 20) - 1)
 scritti=$("$programma" <"$ingresso" | wc -c)
 [[ $scritti == "$attesi" ]] || { echo "output has $scritti bytes, expected $attesi" >&2; exit 1; }
 
-# Elapsed seconds and peak resident KiB of one run.
-misura() { /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" <"$ingresso" >/dev/null && cat "$dati/misura"; }
-
-: >"$dati/programma"
-: >"$dati/wc"
-for ((i = 0; i < giri; i++)); do
-  misura "$programma" >>"$dati/programma"
-  LC_ALL=C misura wc -w >>"$dati/wc"
-done
+# Elapsed seconds and peak resident KiB of one run of the command alone, its
+# input given as WAY (file or pipe).
+misura() {
+  local modo=$1
+  shift
+  if [[ $modo == file ]]; then
+    /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" <"$ingresso" >/dev/null
+  else
+    cat "$ingresso" | /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" >/dev/null
+  fi
+  cat "$dati/misura"
+}
 
 mediana() { sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-t_prog=$(mediana "$dati/programma" 1)
-t_wc=$(mediana "$dati/wc" 1)
-m_prog=$(mediana "$dati/programma" 2)
 
-awk -v tp="$t_prog" -v tw="$t_wc" -v mp="$m_prog" -v dim="$dimensione" -v giri="$giri" 'BEGIN {
-  rt = tp / tw; rm = mp * 1024 / dim
-  printf "input: %.1f MiB, %d runs of each, alternating\n", dim / 1048576, giri
-  printf "studente: median %.2f s, peak resident %.1f MiB\n", tp, mp / 1024
-  printf "wc -w:    median %.2f s\n", tw
-  printf "time ratio   %.2fx (target at most 1.00x)\n", rt
-  printf "memory ratio %.3fx the input (target at most 1.25x)\n", rm
-  exit (rt <= 1.0 && rm <= 1.25) ? 0 : 1
-}'
+printf 'input: %.1f MiB, %d runs of each command each way, alternating\n' \
+  "$(awk -v d="$dimensione" 'BEGIN {print d / 1048576}')" "$giri"
+mancati=0
+for modo in file pipe; do
+  : >"$dati/programma"
+  : >"$dati/wc"
+  for ((i = 0; i < giri; i++)); do
+    misura "$modo" "$programma" >>"$dati/programma"
+    LC_ALL=C misura "$modo" wc -w >>"$dati/wc"
+  done
+  awk -v modo="$modo" -v tp="$(mediana "$dati/programma" 1)" -v tw="$(mediana "$dati/wc" 1)" \
+    -v mp="$(mediana "$dati/programma" 2)" -v dim="$dimensione" 'BEGIN {
+    rt = tp / tw; rm = mp * 1024 / dim
+    printf "%s:\n", (modo == "file") ? "from a file" : "through a pipe"
+    printf "  studente: median %.2f s, peak resident %.1f MiB\n", tp, mp / 1024
+    printf "  wc -w:    median %.2f s\n", tw
+    printf "  time ratio   %.2fx (target at most 1.00x)\n", rt
+    printf "  memory ratio %.3fx the input (target at most 1.25x)\n", rm
+    exit (rt <= 1.0 && rm <= 1.25) ? 0 : 1
+  }' || mancati=1
+done
+exit "$mancati"

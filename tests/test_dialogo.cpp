@@ -1,5 +1,6 @@
 #include "dialogo.h"
 
+#include "casi.h"
 #include "cattura.h"
 #include "sorgente.h"
 
@@ -74,20 +75,20 @@ const char* const errore_lettura = "errore di lettura dall'input standard";
 INSTANTIATE_TEST_SUITE_P(
     Casi, Fallimenti,
     testing::Values(
-        caso{"ReadFailsAtOnce", [](sorgente& s) { s.guasto(); }, 1, errore_lettura},
-        caso{"ReadFailsInTheAge", [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2, errore_lettura},
-        caso{"ReadFailsInALongName", [](sorgente& s) { s.pezzo(std::string(100000, 'n')).guasto(); }, 1,
+        caso{"guasto_subito", [](sorgente& s) { s.guasto(); }, 1, errore_lettura},
+        caso{"guasto_nell_eta", [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2, errore_lettura},
+        caso{"guasto_nel_nome_lungo", [](sorgente& s) { s.pezzo(std::string(100000, 'n')).guasto(); }, 1,
              errore_lettura},
-        caso{"ReadFailsAtTheHeight", [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3, errore_lettura},
-        caso{"EndAtOnce", [](sorgente& s) { s.fine().pezzo("Zeta 20 1.65\n"); }, 1,
+        caso{"guasto_all_altezza", [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3, errore_lettura},
+        caso{"fine_subito", [](sorgente& s) { s.fine().pezzo("Zeta 20 1.65\n"); }, 1,
              "nome mancante (input terminato)"},
-        caso{"EndAfterAPartName", [](sorgente& s) { s.pezzo("Zeta").fine().pezzo("20 1.65\n"); }, 2,
+        caso{"fine_dopo_parte_del_nome", [](sorgente& s) { s.pezzo("Zeta").fine().pezzo("20 1.65\n"); }, 2,
              "eta mancante (input terminato)"},
-        caso{"EndAfterTheAge", [](sorgente& s) { s.pezzo("Zeta\n").pezzo("20\n").fine().pezzo("1.65\n"); }, 3,
-             "altezza mancante (input terminato)"},
-        caso{"BadAgeInPieces", [](sorgente& s) { s.pezzo("Zeta 2").pezzo("0x\n"); }, 2,
+        caso{"fine_dopo_l_eta", [](sorgente& s) { s.pezzo("Zeta\n").pezzo("20\n").fine().pezzo("1.65\n"); },
+             3, "altezza mancante (input terminato)"},
+        caso{"eta_errata_a_pezzi", [](sorgente& s) { s.pezzo("Zeta 2").pezzo("0x\n"); }, 2,
              "eta non valida: \"20x\""}),
-    [](const testing::TestParamInfo<caso>& info) { return info.param.nome; });
+    nome_del_caso());
 
 // A failure that lies beyond the last answer is never met: nothing past the
 // line end after the height is read.

@@ -1,5 +1,6 @@
 #include "studente.h"
 
+#include "casi.h"
 #include "cattura.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ std::string come_scritto(const std::string& testo) {
 }
 
 struct formato {
+    const char* nome;
     float altezza;
     const char* atteso;
 };
@@ -89,9 +91,13 @@ TEST_P(FormatoAltezza, DefaultStreamFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
-                         testing::Values(formato{180.0f, "180"}, formato{1.23456789f, "1.23457"},
-                                         formato{0.0001f, "0.0001"}, formato{1e6f, "1e+06"},
-                                         formato{0.00001f, "1e-05"}, formato{999999.4f, "999999"},
-                                         formato{-2.5f, "-2.5"}));
+                         testing::Values(formato{"intero", 180.0f, "180"},
+                                         formato{"sei_cifre", 1.23456789f, "1.23457"},
+                                         formato{"piccolo_in_chiaro", 0.0001f, "0.0001"},
+                                         formato{"milione_in_esponente", 1e6f, "1e+06"},
+                                         formato{"piccolissimo_in_esponente", 0.00001f, "1e-05"},
+                                         formato{"sotto_il_milione", 999999.4f, "999999"},
+                                         formato{"negativo", -2.5f, "-2.5"}),
+                         nome_del_caso());
 
 } // namespace
