@@ -4,11 +4,24 @@ set(STUDENTE_MANUTENTORE "studente developers <studente@example.org>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
 
 if(WIN32)
-  # Unpacked and run where it lies, with its papers beside it, readable in
-  # any editor.
+  # Unpacked and run where it lies, with a short guide and the licence beside
+  # it, in CR LF for any Windows editor. The guide's error lines come from the
+  # manual page, where they are written out once.
+  file(READ ${PROJECT_SOURCE_DIR}/studente.1 pagina)
+  string(FIND "${pagina}" "\n.SH DIAGNOSTICS\n" sezione)
+  string(SUBSTRING "${pagina}" ${sezione} -1 pagina)
+  string(FIND "${pagina}" "\n.EX\n" inizio)
+  string(FIND "${pagina}" "\n.EE\n" fine)
+  math(EXPR inizio "${inizio} + 5")
+  math(EXPR lunghezza "${fine} - ${inizio}")
+  string(SUBSTRING "${pagina}" ${inizio} ${lunghezza} STUDENTE_ERRORI)
+  # Lines put in by substitution keep their own ends, so they get CR LF here.
+  string(REPLACE "\n" "\r\n    " STUDENTE_ERRORI "    ${STUDENTE_ERRORI}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/studente.1)
+  configure_file(rilascio/LEGGIMI-windows.txt.in README.txt @ONLY NEWLINE_STYLE WIN32)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
   install(TARGETS studente RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
   # Laid out as Debian wants it: the licence as the copyright file, the
@@ -25,8 +38,15 @@ else()
   add_custom_target(documenti ALL DEPENDS ${compressi})
 
   install(TARGETS studente RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped install drops the compiler's ident as well, as Debian's own
+  # packages do; plain strip keeps it.
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/studente\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/studente.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   set(CPACK_GENERATOR DEB TGZ)
 endif()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the packages that rilascio/crea.sh made, as a user would meet them:
-# the files in each archive, the Debian package installed with dpkg and its
-# program run, lintian on it, the 64-bit Windows program run from its zip
-# under Wine, and the manual page rendered without warnings. Needs root (it
-# installs the package, then removes it), lintian, unzip, man-db and wine64.
+# the files in each archive, the Windows guide, the Debian package installed
+# with dpkg and its program run, lintian on it, both Windows programs run
+# from their zips under Wine (the 32-bit one on qemu-i386), the manual page
+# rendered without warnings, and that a second build from a copy of the
+# sources elsewhere gives the same bytes. Needs root (it installs the
+# package, then removes it), lintian, unzip, man-db, wine64 and wine32:i386
+# with qemu-i386 registered (tests/qemu-i386.sh); takes about five minutes.
 #
 # usage: rilascio/verifica.sh
 set -u
@@ -46,13 +49,26 @@ for f in "$deb" "$tgz" "${zip}64.zip" "${zip}32.zip"; do
   [[ -f $f ]] && echo "$(stat -c %s "$f") bytes  $f" || { echo "FAIL: no $f (run rilascio/crea.sh first)"; exit 1; }
 done
 
-albero=(bin/studente share/man/man1/studente.1.gz share/doc/studente/README.md
-  share/doc/studente/copyright share/doc/studente/changelog.gz)
+albero=(bin/studente share/man/man1/studente.1.gz share/doc/studente/copyright
+  share/doc/studente/changelog.gz)
 contenuto "files in the .deb" "$(dpkg-deb -c "$deb" | awk '{print $6}')" "${albero[@]/#/./usr/}"
 contenuto "files in the .tar.gz" "$(tar -tzf "$tgz")" "${albero[@]/#/studente-$versione-Linux/}"
 for bit in 64 32; do
   contenuto "files in the win$bit zip" "$(unzip -Z1 "$zip$bit.zip")" \
     studente-$versione-win$bit/{studente.exe,README.txt,LICENSE.txt}
+done
+
+# The guide for Windows users: CR LF line ends, the session as Windows gives
+# it, and the error lines of the manual page.
+for bit in 64 32; do
+  guida=$(unzip -p "$zip$bit.zip" studente-$versione-win$bit/README.txt)
+  problemi=""
+  [[ $(grep -vc $'\r$' <<<"$guida") == 0 ]] || problemi+="lines without CR; "
+  [[ $guida == *"ha preso un voto di 12"$'\r\n'"    18"$'\r\n'"    5"$'\r'* ]] || problemi+="no Windows session; "
+  while IFS= read -r riga; do
+    [[ $guida == *"    $riga"$'\r'* ]] || problemi+="no '$riga'; "
+  done < <(sed -n '/^\.SH DIAGNOSTICS/,/^\.EE/{/^studente: /p}' studente.1)
+  esito "the guide in the win$bit zip" "$problemi"
 done
 
 campi=$(dpkg-deb -f "$deb" Version Depends)
@@ -67,18 +83,37 @@ man -w studente >/dev/null 2>&1 || problemi+="man finds no page; "
 dpkg -r studente >/dev/null 2>&1 || problemi+="dpkg -r failed; "
 esito "installed with dpkg, the worked example" "$problemi"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$tmp/lintian"
-[[ ${PIPESTATUS[0]} == 0 ]] && esito "lintian shows no error" "" || esito "lintian shows no error" "$(cat "$tmp/lintian")"
+# Every tag, informational and pedantic ones included.
+lintian -EvIL +pedantic "$deb" 2>&1 | grep -v -e '^running with root privileges' -e '^N: ' >"$tmp/lintian"
+[[ ! -s $tmp/lintian ]] && esito "lintian shows nothing" "" || esito "lintian shows nothing" "$(cat "$tmp/lintian")"
 
-unzip -q "${zip}64.zip" -d "$tmp/zip"
-WINEDEBUG=-all WINEPREFIX=$tmp/wine /usr/lib/wine/wine64 "$tmp/zip/studente-$versione-win64/studente.exe" \
-  <<<'Zeta 20 1.65' >"$tmp/out" 2>"$tmp/wine.err" # Wine talks on standard error as it sets itself up
-sessione 12 18 5 | sed 's/$/\r/' | cmp -s - "$tmp/out" &&
-  esito "the win64 zip's program under Wine" "" || esito "the win64 zip's program under Wine" "wrote '$(cat "$tmp/out")'"
+# Wine talks on standard error as it sets itself up; the 32-bit loader runs
+# on qemu-i386, which needs room reserved for its address space.
+export WINEDEBUG=-all WINEPREFIX=$tmp/wine QEMU_RESERVED_VA=0xffff0000
+for bit in 64 32; do
+  unzip -q "$zip$bit.zip" -d "$tmp/zip"
+  if [[ $bit == 64 ]]; then wine=/usr/lib/wine/wine64; else wine=/usr/lib/wine/wine; fi
+  "$wine" "$tmp/zip/studente-$versione-win$bit/studente.exe" <<<'Zeta 20 1.65' >"$tmp/out" 2>"$tmp/wine.err"
+  sessione 12 18 5 | sed 's/$/\r/' | cmp -s - "$tmp/out" &&
+    esito "the win$bit zip's program under Wine" "" || esito "the win$bit zip's program under Wine" "wrote '$(cat "$tmp/out")'"
+done
 
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l studente.1 >"$tmp/man" 2>"$tmp/avvisi"
 [[ -s $tmp/man && ! -s $tmp/avvisi ]] && esito "the manual page renders" "" ||
   esito "the manual page renders" "$(cat "$tmp/avvisi")"
+
+# The same sources built again elsewhere, at the same commit time, give the
+# same bytes.
+copia=$tmp/altrove/studente
+mkdir -p "$copia"
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copia"
+(cd "$pacchetti" && sha256sum -- *) >"$tmp/prima"
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)} bash "$copia/rilascio/crea.sh" >"$tmp/crea.log" 2>&1 ||
+  { echo "the second build failed:"; tail -n 20 "$tmp/crea.log"; }
+(cd "$copia/$pacchetti" && sha256sum -- *) >"$tmp/dopo"
+cmp -s "$tmp/prima" "$tmp/dopo" && esito "a second build elsewhere gives the same bytes" "" ||
+  esito "a second build elsewhere gives the same bytes" "$(diff "$tmp/prima" "$tmp/dopo" | grep '^[<>]' | tr '\n' ' ')"
+cat "$tmp/dopo"
 
 echo "packages: $passati passed, $falliti failed"
 ((falliti == 0))

@@ -2,7 +2,7 @@
 # Runs the program as a user would on the cases of one group, and checks its
 # standard output byte for byte, its standard error and its exit status.
 #
-# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]
+# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--only CASE] GROUP PROGRAM [ARGUMENT...]
 #   --windows          the program is a Windows build: its C library draws
 #                      other grades, its lines end in CR LF, and it may write
 #                      an exponent with three digits
@@ -13,22 +13,26 @@
 #                      running out of memory does
 #   --no-memory-limit  skip the case that limits the program's address space
 #                      (sanitizers and Wine reserve more than it allows)
+#   --only CASE        run only the case of that name, for a program that
+#                      takes a minute to start
 # GROUP is one of: esempio errori lettura output grande interattivo terminale
 set -u
 
 windows=0
 bit32=0
 limite_memoria=1
+solo=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --windows) windows=1 ;;
     --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
+    --only) solo=$2; shift ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
 gruppo=$1
 shift
 programma=("$@")
@@ -56,6 +60,8 @@ rapporto() {
   printf 'lo studente %s  di eta %s  e di altezza %s ha preso un voto di %s\n%s\n%s\n' "$1" "$2" "$3" "${voti[@]}"
 }
 
+scelto() { [[ -z $solo || $1 == "$solo" ]]; }
+
 esito() {
   if [[ -z $2 ]]; then
     passati=$((passati + 1))
@@ -72,6 +78,7 @@ uscita=
 verifica() {
   local nome=$1 stato_atteso=$2 errore_atteso=$3 stato problemi=""
   shift 3
+  scelto "$nome" || return 0
   "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
   stato=$?
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
@@ -144,6 +151,13 @@ errori)
   errato "beyond a float"    'Zeta 20 1e39\n'           3 'altezza non valida: "1e39"'
   errato "bare point"        'Zeta 20 .\n'              3 'altezza non valida: "."'
   errato "control bytes"     'Zeta 2\0\033[2J 1\n'      2 'eta non valida: "2\x00\x1b[2J"'
+  # A Windows program reads in text mode, where Ctrl-Z ends the input, as
+  # typed at a console; elsewhere it is a byte like any other.
+  if ((windows)); then
+    errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 'altezza mancante (input terminato)'
+  else
+    errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 'altezza non valida: "\x1a"'
+  fi
   errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
     2 "eta non valida: \"$(printf '%*s' 40 '' | tr ' ' 9)\"..."
   ;;
@@ -165,10 +179,12 @@ output)
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
   uscita=$tmp/limitato con 'trap "" XFSZ; ulimit -f 8 && exec "$@"' \
     "file size limit in the report" 1 "errore di scrittura sull'output standard"
-  printf 'Zeta 20 1.65\n' >"$tmp/in"
-  "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
-  stato=$?
-  [[ $stato == 1 && -s $tmp/err ]] && esito "closed output" "" || esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
+  if scelto "closed output"; then
+    printf 'Zeta 20 1.65\n' >"$tmp/in"
+    "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
+    stato=$?
+    [[ $stato == 1 && -s $tmp/err ]] && esito "closed output" "" || esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
+  fi
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.
