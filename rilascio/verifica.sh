@@ -6,7 +6,7 @@
 # rendered without warnings, and that a second build from a copy of the
 # sources elsewhere gives the same bytes. Needs root (it installs the
 # package, then removes it), lintian, unzip, man-db, wine64 and wine32:i386
-# with qemu-i386 registered (tests/qemu-i386.sh); takes about five minutes.
+# with qemu-i386 registered (tests/qemu-i386.sh); takes about three minutes.
 #
 # usage: rilascio/verifica.sh
 set -u
