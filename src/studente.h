@@ -2,6 +2,8 @@
 #ifndef STUDENTE_STUDENTE_H
 #define STUDENTE_STUDENTE_H
 
+#include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -13,9 +15,22 @@ public:
     persona(int codice, std::string nome, int eta, float altezza)
         : nome(std::move(nome)), eta(eta), altezza(altezza), codice(codice) {}
 
-    void visual() { std::cout << nome << "\n" << eta << "\n" << altezza << "\n"; }
+    void visual() {
+        scrivi_nome();
+        std::cout << "\n" << eta << "\n" << altezza << "\n";
+    }
 
 protected:
+    // In pieces well under 2 GiB: a C runtime may count one write in an int
+    // (Windows' does, and loops on the negative count it gets back), while a
+    // name can be longer than that.
+    void scrivi_nome() {
+        constexpr std::size_t pezzo = std::size_t{1} << 30;
+        for (std::size_t da = 0; da < nome.size(); da += pezzo)
+            std::cout.write(nome.data() + da,
+                            static_cast<std::streamsize>(std::min(pezzo, nome.size() - da)));
+    }
+
     std::string nome;
     int eta;
     float altezza;
@@ -31,8 +46,9 @@ public:
     }
 
     void esami() {
-        std::cout << "lo studente " << nome << "  di eta " << eta << "  e di altezza " << altezza
-                  << " ha preso un voto di ";
+        std::cout << "lo studente ";
+        scrivi_nome();
+        std::cout << "  di eta " << eta << "  e di altezza " << altezza << " ha preso un voto di ";
         for (int i = 0; i <= 2; i++)
             std::cout << voti[i] << std::endl;
     }

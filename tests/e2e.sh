@@ -15,7 +15,7 @@
 #                      (sanitizers and Wine reserve more than it allows)
 #   --only CASE        run only the case of that name, for a program that
 #                      takes a minute to start
-# GROUP is one of: esempio errori lettura output grande interattivo terminale
+# GROUP is one of: esempio errori lettura output grande enorme interattivo terminale
 set -u
 
 windows=0
@@ -212,6 +212,30 @@ grande)
     # memory, but in no string.
     con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"' \
       "name too long for a 32-bit string" 1 "memoria esaurita"
+  fi
+  ;;
+enorme)
+  # A name of 2^31 + 5 bytes, more than one write can hand a runtime that
+  # counts it in an int (Windows'), compared byte for byte as it streams by:
+  # the output holds the name twice, too much to keep.
+  if scelto "name over 2 GiB"; then
+    if ((windows)); then fine=$'\r\n'; else fine=$'\n'; fi
+    nome() { head -c $(((1 << 31) + 5)) /dev/zero | tr '\0' Q; }
+    atteso() {
+      local i
+      for ((i = 0; i < 3; i++)); do printf '%s%s' "${domande[i]}" "$fine"; done
+      nome
+      printf '%s20%s1.65%slo studente ' "$fine" "$fine" "$fine"
+      nome
+      printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s%s' "${voti[0]}" "$fine"
+      printf '%s%s%s%s' "${voti[1]}" "$fine" "${voti[2]}" "$fine"
+    }
+    "${programma[@]}" < <(nome; printf ' 20 1.65\n') 2>"$tmp/err" | cmp - <(atteso) >"$tmp/cmp" 2>&1
+    stati=("${PIPESTATUS[@]}")
+    problemi=""
+    [[ ${stati[0]} == 0 && ! -s $tmp/err ]] || problemi+="status ${stati[0]}, standard error '$(head -c 300 "$tmp/err")'; "
+    [[ ${stati[1]} == 0 ]] || problemi+="standard output differs: $(head -c 200 "$tmp/cmp"); "
+    esito "name over 2 GiB" "$problemi"
   fi
   ;;
 interattivo)
