@@ -17,6 +17,8 @@ if(WIN32)
   string(SUBSTRING "${pagina}" ${inizio} ${lunghezza} STUDENTE_ERRORI)
   # Lines put in by substitution keep their own ends, so they get CR LF here.
   string(REPLACE "\n" "\r\n    " STUDENTE_ERRORI "    ${STUDENTE_ERRORI}")
+  string(LENGTH "studente ${PROJECT_VERSION} for Windows" lunghezza)
+  string(REPEAT "=" ${lunghezza} STUDENTE_SOTTOLINEATURA)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/studente.1)
   configure_file(rilascio/LEGGIMI-windows.txt.in README.txt @ONLY NEWLINE_STYLE WIN32)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE WIN32)

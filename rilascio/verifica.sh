@@ -64,6 +64,8 @@ for bit in 64 32; do
   guida=$(unzip -p "$zip$bit.zip" studente-$versione-win$bit/README.txt)
   problemi=""
   [[ $(grep -vc $'\r$' <<<"$guida") == 0 ]] || problemi+="lines without CR; "
+  { IFS=$'\r' read -r titolo; IFS=$'\r' read -r sotto; } <<<"$guida"
+  [[ $sotto == "${titolo//?/=}" ]] || problemi+="the title's underline is not as long as the title; "
   [[ $guida == *"ha preso un voto di 12"$'\r\n'"    18"$'\r\n'"    5"$'\r'* ]] || problemi+="no Windows session; "
   while IFS= read -r riga; do
     [[ $guida == *"    $riga"$'\r'* ]] || problemi+="no '$riga'; "
