@@ -34,6 +34,7 @@ misura() {
   if [[ $modo == file ]]; then
     /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" <"$ingresso" >/dev/null
   else
+    # shellcheck disable=SC2002 # the pipe is the point: input of unknown length
     cat "$ingresso" | /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" >/dev/null
   fi
   cat "$dati/misura"

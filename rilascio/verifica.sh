@@ -10,7 +10,7 @@
 #
 # usage: rilascio/verifica.sh
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 pacchetti=build-rilascio/pacchetti
 versione=$(sed -n 's/^project(studente VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 tmp=$(mktemp -d)
@@ -33,7 +33,7 @@ contenuto() {
   elenco=$(grep -v '/$' <<<"$2" | sort)
   shift 2
   atteso=$(printf '%s\n' "$@" | sort)
-  if [[ $elenco == "$atteso" ]]; then esito "$nome" ""; else esito "$nome" "holds: $(echo $elenco)"; fi
+  if [[ $elenco == "$atteso" ]]; then esito "$nome" ""; else esito "$nome" "holds: ${elenco//$'\n'/ }"; fi
 }
 
 # The worked example's session, with the given grades.
@@ -46,7 +46,8 @@ deb=$pacchetti/studente_${versione}_amd64.deb
 tgz=$pacchetti/studente-$versione-Linux.tar.gz
 zip=$pacchetti/studente-$versione-win
 for f in "$deb" "$tgz" "${zip}64.zip" "${zip}32.zip"; do
-  [[ -f $f ]] && echo "$(stat -c %s "$f") bytes  $f" || { echo "FAIL: no $f (run rilascio/crea.sh first)"; exit 1; }
+  [[ -f $f ]] || { echo "FAIL: no $f (run rilascio/crea.sh first)"; exit 1; }
+  echo "$(stat -c %s "$f") bytes  $f"
 done
 
 albero=(bin/studente share/man/man1/studente.1.gz share/doc/studente/copyright
@@ -55,13 +56,13 @@ contenuto "files in the .deb" "$(dpkg-deb -c "$deb" | awk '{print $6}')" "${albe
 contenuto "files in the .tar.gz" "$(tar -tzf "$tgz")" "${albero[@]/#/studente-$versione-Linux/}"
 for bit in 64 32; do
   contenuto "files in the win$bit zip" "$(unzip -Z1 "$zip$bit.zip")" \
-    studente-$versione-win$bit/{studente.exe,README.txt,LICENSE.txt}
+    "studente-$versione-win$bit/"{studente.exe,README.txt,LICENSE.txt}
 done
 
 # The guide for Windows users: CR LF line ends, the session as Windows gives
 # it, and the error lines of the manual page.
 for bit in 64 32; do
-  guida=$(unzip -p "$zip$bit.zip" studente-$versione-win$bit/README.txt)
+  guida=$(unzip -p "$zip$bit.zip" "studente-$versione-win$bit/README.txt")
   problemi=""
   [[ $(grep -vc $'\r$' <<<"$guida") == 0 ]] || problemi+="lines without CR; "
   { IFS=$'\r' read -r titolo; IFS=$'\r' read -r sotto; } <<<"$guida"
@@ -74,8 +75,9 @@ for bit in 64 32; do
 done
 
 campi=$(dpkg-deb -f "$deb" Version Depends)
-[[ $campi == *"Version: $versione"* && $campi == *libstdc++6* && $campi == *libc6* ]] &&
-  esito "version and library dependencies" "" || esito "version and library dependencies" "$campi"
+problemi=""
+[[ $campi == *"Version: $versione"* && $campi == *libstdc++6* && $campi == *libc6* ]] || problemi=$campi
+esito "version and library dependencies" "$problemi"
 
 problemi=""
 dpkg -i "$deb" >"$tmp/dpkg" 2>&1 || problemi+="dpkg -i failed: $(cat "$tmp/dpkg"); "
@@ -87,7 +89,7 @@ esito "installed with dpkg, the worked example" "$problemi"
 
 # Every tag, informational and pedantic ones included.
 lintian -EvIL +pedantic "$deb" 2>&1 | grep -v -e '^running with root privileges' -e '^N: ' >"$tmp/lintian"
-[[ ! -s $tmp/lintian ]] && esito "lintian shows nothing" "" || esito "lintian shows nothing" "$(cat "$tmp/lintian")"
+esito "lintian shows nothing" "$(cat "$tmp/lintian")"
 
 # Wine talks on standard error as it sets itself up; the 32-bit loader runs
 # on qemu-i386, which needs room reserved for its address space.
@@ -96,13 +98,15 @@ for bit in 64 32; do
   unzip -q "$zip$bit.zip" -d "$tmp/zip"
   if [[ $bit == 64 ]]; then wine=/usr/lib/wine/wine64; else wine=/usr/lib/wine/wine; fi
   "$wine" "$tmp/zip/studente-$versione-win$bit/studente.exe" <<<'Zeta 20 1.65' >"$tmp/out" 2>"$tmp/wine.err"
-  sessione 12 18 5 | sed 's/$/\r/' | cmp -s - "$tmp/out" &&
-    esito "the win$bit zip's program under Wine" "" || esito "the win$bit zip's program under Wine" "wrote '$(cat "$tmp/out")'"
+  problemi=""
+  sessione 12 18 5 | sed 's/$/\r/' | cmp -s - "$tmp/out" || problemi="wrote '$(cat "$tmp/out")'"
+  esito "the win$bit zip's program under Wine" "$problemi"
 done
 
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l studente.1 >"$tmp/man" 2>"$tmp/avvisi"
-[[ -s $tmp/man && ! -s $tmp/avvisi ]] && esito "the manual page renders" "" ||
-  esito "the manual page renders" "$(cat "$tmp/avvisi")"
+problemi=$(cat "$tmp/avvisi")
+[[ -s $tmp/man ]] || problemi+="nothing rendered"
+esito "the manual page renders" "$problemi"
 
 # The same sources built again elsewhere, at the same commit time, give the
 # same bytes.
@@ -113,8 +117,7 @@ git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t 
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)} bash "$copia/rilascio/crea.sh" >"$tmp/crea.log" 2>&1 ||
   { echo "the second build failed:"; tail -n 20 "$tmp/crea.log"; }
 (cd "$copia/$pacchetti" && sha256sum -- *) >"$tmp/dopo"
-cmp -s "$tmp/prima" "$tmp/dopo" && esito "a second build elsewhere gives the same bytes" "" ||
-  esito "a second build elsewhere gives the same bytes" "$(diff "$tmp/prima" "$tmp/dopo" | grep '^[<>]' | tr '\n' ' ')"
+esito "a second build elsewhere gives the same bytes" "$(diff "$tmp/prima" "$tmp/dopo" | grep '^[<>]' | tr '\n' ' ')"
 cat "$tmp/dopo"
 
 echo "packages: $passati passed, $falliti failed"

@@ -22,8 +22,9 @@ constexpr std::size_t dimensione_buffer = std::size_t{64} << 10;
 // it back to the system as soon as it is released.
 constexpr std::size_t dimensione_blocco = std::size_t{1} << 20;
 
-// A word longer than the buffer, kept in blocks so that it is never copied to
-// grow, and made one string only once its end is known.
+// A word that runs to the end of what the buffer holds, and so may go on in
+// the next read: kept in blocks so that it is never copied to grow, and made
+// one string only once its end is known.
 class raccolta {
 public:
     bool vuota() const { return blocchi.empty(); }

@@ -104,6 +104,7 @@ con() {
 
 # A good run: INPUT (a printf format), then the name, age and height as printed.
 buono() {
+  # shellcheck disable=SC2059 # the input is given as a format, for its escapes
   printf "$2" >"$tmp/in"
   rapporto "$3" "$4" "$5" >"$tmp/atteso"
   verifica "$1" 0 ""
@@ -111,6 +112,7 @@ buono() {
 
 # A failed run: INPUT, the number of prompts written, the error line.
 errato() {
+  # shellcheck disable=SC2059 # as in buono
   printf "$2" >"$tmp/in"
   prompt "$3" >"$tmp/atteso"
   verifica "$1" 1 "$4"
@@ -183,7 +185,11 @@ output)
     printf 'Zeta 20 1.65\n' >"$tmp/in"
     "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
     stato=$?
-    [[ $stato == 1 && -s $tmp/err ]] && esito "closed output" "" || esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
+    if [[ $stato == 1 && -s $tmp/err ]]; then
+      esito "closed output" ""
+    else
+      esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
+    fi
   fi
   ;;
 grande)
@@ -210,6 +216,7 @@ grande)
   if ((bit32)); then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
     # memory, but in no string.
+    # shellcheck disable=SC2016 # expanded by the shell that con starts
     con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"' \
       "name too long for a 32-bit string" 1 "memoria esaurita"
   fi

@@ -17,7 +17,7 @@ if [[ $formato == "$atteso"* ]]; then
   echo "format: $formato"
 else
   echo "FAIL format: '$formato', expected '$atteso'"
-  falliti=1
+  falliti=$((falliti + 1))
 fi
 
 dll=$("$2-w64-mingw32-objdump" -p "$programma" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
@@ -25,7 +25,7 @@ if [[ ${dll,,} == "kernel32.dll msvcrt.dll " ]]; then
   echo "DLLs: $dll"
 else
   echo "FAIL DLLs: $dll(expected only KERNEL32.dll and msvcrt.dll)"
-  falliti=1
+  falliti=$((falliti + 1))
 fi
 
 echo "$((2 - falliti)) passed, $falliti failed"

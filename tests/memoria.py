@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Peak resident memory of the program on a name of 64 MiB, read from a file
 and through a pipe: it must stay within 1.25 times the name, so a long name is
-never held twice over. Memory, unlike time, comes out the same on every run.
+never held twice over, and reach the name at least, or nothing was measured.
+Memory, unlike time, comes out the same on every run.
 
 usage: memoria.py [--skip REASON] PROGRAM [ARGUMENT...]
   --skip REASON  this build cannot measure the program alone (sanitizers,
@@ -63,6 +64,8 @@ for nome, da_file in (("from a file", True), ("through a pipe", False)):
     problemi = []
     if rapporto > LIMITE:
         problemi.append("peak over the limit")
+    if rapporto < 1:
+        problemi.append("peak below the name, which the program must hold: not measured")
     if stato != 0 or errori:
         problemi.append("status %d, standard error %r" % (stato, errori[:300]))
     if problemi:

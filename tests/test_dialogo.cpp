@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <ios>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,16 +109,45 @@ TEST(Dialogo, ReadsNothingBeyondTheHeight) {
     EXPECT_FALSE(risposte.guastata);
 }
 
-// Whatever else a source may throw still ends the run in one line.
-TEST(Dialogo, UnforeseenFailureIsOneLine) {
-    struct strana : std::streambuf {
-        int_type underflow() override { throw 42; }
-    } risposte;
+// Whatever a source of input may throw ends the run in one line that says
+// what it means to the user.
+struct eccezione {
+    const char* nome;
+    std::function<void()> lancia;
+    const char* errore;
+};
+
+class Eccezioni : public testing::TestWithParam<eccezione> {};
+
+TEST_P(Eccezioni, EachCaughtAsItsLine) {
+    struct lancia : std::streambuf {
+        explicit lancia(std::function<void()> f) : f(std::move(f)) {}
+        int_type underflow() override {
+            f();
+            return traits_type::eof();
+        }
+        std::function<void()> f;
+    } risposte(GetParam().lancia);
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(risposte), 1);
     EXPECT_EQ(output.str(), prompt(1));
-    EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: errore imprevisto\n"});
+    EXPECT_EQ(errori.pezzi, std::vector<std::string>{std::string("studente: ") + GetParam().errore + "\n"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Eccezioni,
+    testing::Values(eccezione{"stringa_troppo_lunga", [] { throw std::length_error("basic_string"); },
+                              "memoria esaurita"},
+                    eccezione{"memoria_finita", [] { throw std::bad_alloc(); }, "memoria esaurita"},
+                    eccezione{"lettura_fallita",
+                              [] {
+                                  throw std::ios_base::failure("lettura",
+                                                               std::error_code(EIO, std::generic_category()));
+                              },
+                              "errore di lettura dall'input standard"},
+                    eccezione{"altro_errore", [] { throw std::runtime_error("?"); }, "errore imprevisto"},
+                    eccezione{"non_un_errore", [] { throw 42; }, "errore imprevisto"}),
+    nome_del_caso());
 
 } // namespace
