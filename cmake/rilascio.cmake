@@ -49,7 +49,18 @@ else()
   endif()")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/studente.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  # Debian's machine-readable copyright file, around the licence's own text.
+  file(READ LICENSE licenza)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  if(NOT licenza MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+    message(FATAL_ERROR "LICENSE does not begin as the MIT licence does")
+  endif()
+  set(STUDENTE_COPYRIGHT ${CMAKE_MATCH_1})
+  string(STRIP "${CMAKE_MATCH_2}" licenza)
+  string(REPLACE "\n\n" "\n.\n" licenza "${licenza}")
+  string(REPLACE "\n" "\n " STUDENTE_LICENZA " ${licenza}")
+  configure_file(rilascio/copyright.in copyright @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB TGZ)
 endif()
 
@@ -57,17 +68,22 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_VENDOR studente)
 set(CPACK_PACKAGE_CONTACT ${STUDENTE_MANUTENTORE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "record one student and report on them, in Italian")
-# Lines of at most 80 characters, as a Debian description wants them.
+# Lines of at most 80 characters, as a Debian description wants them; the
+# empty line between paragraphs becomes the " ." that Debian's format needs.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "studente asks at the console for a student's name, age and height, gives"
        "the student three exam grades drawn with the C library's rand, and prints"
        "the data one value per line, then one sentence naming the student with"
        "the three grades, all in Italian."
+       ""
        "Every answer is checked: one that is missing or not valid, or input or"
        "output that fails, ends the run with one line on standard error and"
        "status 1.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Not the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -3,12 +3,14 @@
 # the files in each archive, the Windows guide, the Debian package installed
 # with dpkg and its program run, lintian on it, both Windows programs run
 # from their zips under Wine (the 32-bit one on qemu-i386), the manual page
-# rendered without warnings, and that a second build from a copy of the
-# sources elsewhere gives the same bytes. Needs root (it installs the
-# package, then removes it), lintian, unzip, man-db, wine64 and wine32:i386
-# with qemu-i386 registered (tests/qemu-i386.sh); takes about three minutes.
+# rendered without warnings, and that other builds give the same bytes:
+# reprotest's, another user's, and one from a path with a space. Needs root
+# (it installs the package, then removes it, and builds as another user),
+# lintian, unzip, man-db, reprotest, disorderfs, faketime, wine64 and
+# wine32:i386 with qemu-i386 registered (tests/qemu-i386.sh).
 #
-# usage: rilascio/verifica.sh
+# usage: [SOURCE_DATE_EPOCH=...] [CPPFLAGS=...] [CXXFLAGS=...] [LDFLAGS=...] rilascio/verifica.sh
+#   with the SOURCE_DATE_EPOCH and flags, if any, that crea.sh was given
 set -u
 cd "$(dirname "$0")/.." || exit 1
 pacchetti=build-rilascio/pacchetti
@@ -108,17 +110,73 @@ problemi=$(cat "$tmp/avvisi")
 [[ -s $tmp/man ]] || problemi+="nothing rendered"
 esito "the manual page renders" "$problemi"
 
-# The same sources built again elsewhere, at the same commit time, give the
-# same bytes.
-copia=$tmp/altrove/studente
-mkdir -p "$copia"
-git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copia"
-(cd "$pacchetti" && sha256sum -- *) >"$tmp/prima"
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)} bash "$copia/rilascio/crea.sh" >"$tmp/crea.log" 2>&1 ||
-  { echo "the second build failed:"; tail -n 20 "$tmp/crea.log"; }
-(cd "$copia/$pacchetti" && sha256sum -- *) >"$tmp/dopo"
-esito "a second build elsewhere gives the same bytes" "$(diff "$tmp/prima" "$tmp/dopo" | grep '^[<>]' | tr '\n' ' ')"
-cat "$tmp/dopo"
+# The same bytes whoever builds them and wherever. First reprotest, which
+# builds twice from copies of the sources and varies all it can here: the
+# environment, build path, kernel, ASLR, CPU count, time, file order (on
+# disorderfs), host and domain name, home, locales, PATH, time zone and
+# umask. Its other user needs a `sudo -h` that this sudo refuses, so another
+# user builds once more below, at umask 002 in another time zone; and the
+# sources are built once more from a path with a space, on another file
+# system. Each must give the checksums of the packages above.
+epoca=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+sorgenti() {
+  mkdir -p "$1"
+  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$1"
+}
+checksum() { (cd "$1" && sha256sum -- *); }
+checksum "$pacchetti" >"$tmp/piano"
+stesse() {
+  local nome=$1 somme
+  somme=$(checksum "$2/$pacchetti" 2>&1)
+  printf '%s:\n%s\n' "$nome" "$somme"
+  if [[ $somme == "$(cat "$tmp/piano")" ]]; then esito "$nome" ""; else esito "$nome" "checksums differ"; fi
+}
+
+sorgenti "$tmp/reprotest"
+if (cd "$tmp/reprotest" && SOURCE_DATE_EPOCH=$epoca reprotest --min-cpus="$(nproc)" --vary=+all,-user_group \
+  --store-dir="$tmp/reprotest-esiti" 'bash rilascio/crea.sh' 'build-rilascio/pacchetti/*') >"$tmp/reprotest.log" 2>&1; then
+  grep -A2 '^Reproduction successful' "$tmp/reprotest.log" | grep -v '^='
+  stesse "reprotest's builds, as the packages above" "$tmp/reprotest-esiti/control/source-root"
+else
+  grep -v -e '^\[' -e '^CPack' -e '^--' "$tmp/reprotest.log" | tail -n 40
+  esito "reprotest: every variation it can run" "the builds differ"
+fi
+
+# The other user's sources lie where that user can reach them, and the
+# sources with a space in their path on a file system of memory.
+utente=nobody
+altrove=$(mktemp -d /tmp/studente-utente.XXXXXX)
+spazio=$(mktemp -d /dev/shm/studente.XXXXXX)
+trap 'rm -rf "$tmp" "$altrove" "$spazio"' EXIT
+sorgenti "$altrove/studente"
+chown -R "$utente" "$altrove"
+runuser -u "$utente" -- env --chdir="$altrove/studente" HOME="$altrove" TZ=Pacific/Auckland \
+  SOURCE_DATE_EPOCH="$epoca" bash -c 'umask 002 && exec bash rilascio/crea.sh' >"$tmp/utente.log" 2>&1 ||
+  tail -n 20 "$tmp/utente.log"
+stesse "built as $utente at umask 002 in Pacific/Auckland" "$altrove/studente"
+problemi=$(runuser -u "$utente" -- env HOME="$altrove" lintian -EvIL +pedantic \
+  "$altrove/studente/$pacchetti/studente_${versione}_amd64.deb" 2>&1 | grep -v '^N: ')
+esito "lintian as $utente, on that build's package" "$problemi"
+
+sorgenti "$spazio/con spazio/studente"
+SOURCE_DATE_EPOCH=$epoca bash "$spazio/con spazio/studente/rilascio/crea.sh" >"$tmp/spazio.log" 2>&1 ||
+  tail -n 20 "$tmp/spazio.log"
+stesse "built from a path with a space, on $(stat -f -c %T "$spazio") (the first on $(stat -f -c %T .))" \
+  "$spazio/con spazio/studente"
+
+# Sources exported into some other git repository have no date of their
+# own: the build asks for one in one line instead of taking that
+# repository's.
+mkdir -p "$tmp/altro-git"
+git -C "$tmp/altro-git" init -q
+git -C "$tmp/altro-git" -c user.name=prova -c user.email=prova@example.org commit -q --allow-empty -m altro
+sorgenti "$tmp/altro-git/studente"
+risposta=$(cd "$tmp/altro-git/studente" && env -u SOURCE_DATE_EPOCH bash rilascio/crea.sh 2>&1)
+stato=$?
+problemi=""
+[[ $stato != 0 && $risposta == "crea.sh: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" ]] ||
+  problemi="status $stato: $(head -c 300 <<<"$risposta")"
+esito "exported into another git repository: a date is asked for" "$problemi"
 
 echo "packages: $passati passed, $falliti failed"
 ((falliti == 0))
