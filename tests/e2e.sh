@@ -229,8 +229,7 @@ enorme)
     if ((windows)); then fine=$'\r\n'; else fine=$'\n'; fi
     nome() { head -c $(((1 << 31) + 5)) /dev/zero | tr '\0' Q; }
     atteso() {
-      local i
-      for ((i = 0; i < 3; i++)); do printf '%s%s' "${domande[i]}" "$fine"; done
+      prompt 3 | righe
       nome
       printf '%s20%s1.65%slo studente ' "$fine" "$fine" "$fine"
       nome
