@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     std::stringbuf output, errori;
     std::streambuf* cout_precedente = std::cout.rdbuf(&output);
     std::streambuf* cerr_precedente = std::cerr.rdbuf(&errori);
-    int stato = dialogo(risposte);
+    int stato = dialogo(risposte, true);
     std::cout.rdbuf(cout_precedente);
     std::cerr.rdbuf(cerr_precedente);
 

@@ -7,6 +7,8 @@
 // Asks for the student on standard output, reading the answers from
 // `risposte`, and prints the report. Returns the exit status: 0 once the
 // report has been written, 1 after one line on standard error saying why not.
-int dialogo(std::streambuf& risposte);
+// With `riposiziona`, a run that writes its report leaves `risposte`, where
+// it can seek, just past the height, for whoever reads it next.
+int dialogo(std::streambuf& risposte, bool riposiziona);
 
 #endif

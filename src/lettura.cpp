@@ -130,22 +130,33 @@ std::optional<std::string> lettore::parola() {
     }
 }
 
-std::optional<int> eta_da_testo(const std::string& parola) {
+void lettore::restituisci() {
+    if (inizio == fine)
+        return;
+    std::streamoff oltre = static_cast<std::streamoff>(fine - inizio);
+    if (sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in) != std::streampos(-1))
+        inizio = fine;
+}
+
+numero<int> eta_da_testo(const std::string& parola) {
     const char* da = parola.data();
     const char* a = da + parola.size();
     // from_chars takes a minus sign but not a plus.
     if (parola.size() > 1 && parola[0] == '+' && parola[1] != '-')
         ++da;
     int valore = 0;
-    std::from_chars_result esito = std::from_chars(da, a, valore);
-    if (esito.ec != std::errc() || esito.ptr != a)
-        return std::nullopt;
-    return valore;
+    std::from_chars_result letto = std::from_chars(da, a, valore);
+    if (letto.ptr != a || letto.ec == std::errc::invalid_argument)
+        return {esito::non_numero, 0};
+    if (letto.ec == std::errc::result_out_of_range)
+        return {esito::fuori_intervallo, 0};
+    return {esito::valido, valore};
 }
 
-std::optional<float> altezza_da_testo(const std::string& parola) {
+numero<float> altezza_da_testo(const std::string& parola) {
     // strtof alone would also take leading blanks, hexadecimal, "inf" and
     // "nan", so the form is checked first.
+    constexpr numero<float> non_numero{esito::non_numero, 0};
     std::size_t i = 0;
     auto segno = [&] {
         if (i < parola.size() && (parola[i] == '+' || parola[i] == '-'))
@@ -164,21 +175,21 @@ std::optional<float> altezza_da_testo(const std::string& parola) {
         contate += cifre();
     }
     if (contate == 0)
-        return std::nullopt;
+        return non_numero;
     if (i < parola.size() && (parola[i] == 'e' || parola[i] == 'E')) {
         ++i;
         segno();
         if (cifre() == 0)
-            return std::nullopt;
+            return non_numero;
     }
     if (i != parola.size())
-        return std::nullopt;
+        return non_numero;
     // Too large gives infinity; too small rounds towards zero, as reading a
     // float from a stream does.
     float valore = std::strtof(parola.c_str(), nullptr);
     if (std::isinf(valore))
-        return std::nullopt;
-    return valore;
+        return {esito::fuori_intervallo, 0};
+    return {esito::valido, valore};
 }
 
 std::string citazione(std::string_view parola) {

@@ -15,11 +15,17 @@ public:
     explicit lettore(std::streambuf& sorgente);
 
     // The next word, skipping the whitespace before it; nothing once the
-    // input ends first. Reads no further than the whitespace that ends the
-    // word, or than the word itself when the input ends there. A read that
-    // fails is the source's exception (std::ios_base::failure from a file
-    // buffer); a word longer than a string can hold, std::length_error.
+    // input ends first. Each read takes what the source has ready, and the
+    // next read comes only when the word may go on past it, so an answer is
+    // handed over as soon as the whitespace after it has arrived. A read
+    // that fails is the source's exception (std::ios_base::failure from a
+    // file buffer); a word longer than a string can hold, std::length_error.
     std::optional<std::string> parola();
+
+    // Hands back to the source what was read beyond the last word, where the
+    // source can seek: the next reader of a file then starts just past that
+    // word. Elsewhere (a pipe, a terminal) nothing changes.
+    void restituisci();
 
 private:
     bool riempi();
@@ -31,12 +37,20 @@ private:
     bool finito = false;
 };
 
-// An optional sign and decimal digits, within the range of int.
-std::optional<int> eta_da_testo(const std::string& parola);
+// A word read as a number: its value, or why it is none.
+enum class esito { valido, non_numero, fuori_intervallo };
+template <typename T> struct numero {
+    esito stato;
+    T valore;
+};
+
+// An optional sign and decimal digits; out of range beyond an int.
+numero<int> eta_da_testo(const std::string& parola);
 
 // An optional sign, digits with at most one decimal point, an optional
-// exponent; finite as a float. Values too small for a float round towards 0.
-std::optional<float> altezza_da_testo(const std::string& parola);
+// exponent; out of range beyond a float. Values too small for a float round
+// towards 0.
+numero<float> altezza_da_testo(const std::string& parola);
 
 // The word as an error line may show it: quoted, every byte that is not
 // printable ASCII escaped, and cut short when long.

@@ -15,7 +15,7 @@
 #                      (sanitizers and Wine reserve more than it allows)
 #   --only CASE        run only the case of that name, for a program that
 #                      takes a minute to start
-# GROUP is one of: esempio errori lettura output grande enorme interattivo terminale
+# GROUP is one of: esempio errori lettura output resto grande enorme interattivo terminale
 set -u
 
 windows=0
@@ -43,6 +43,12 @@ passati=0
 falliti=0
 
 if ((windows)); then voti=(12 18 5); else voti=(14 17 28); fi
+# The system's reasons, as each C library words them.
+if ((windows)); then
+  eisdir="Permission denied" ebadf="Bad file descriptor" enospc="No space left on device" efbig="File too large"
+else
+  eisdir="Is a directory" ebadf="Bad file descriptor" enospc="No space left on device" efbig="File too large"
+fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
 
 # Text as the platform writes it: a Windows program's lines end in CR LF.
@@ -135,62 +141,66 @@ esempio)
   verifica "arguments ignored" 0 "" --help -x "nome con spazi"
   ;;
 errori)
+  intero=': serve un numero intero, come 20'
+  nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
+  decimale=': serve un numero decimale con il punto, come 1.65'
+  fuori_eta=': serve un numero intero da -2147483648 a 2147483647'
+  fuori_altezza=': serve un numero tra -3.4e38 e 3.4e38 circa'
   errato "empty input"       ''                         1 'nome mancante (input terminato)'
   errato "only whitespace"   ' \n\t\r\n'                1 'nome mancante (input terminato)'
   errato "no age"            'Zeta\n'                   2 'eta mancante (input terminato)'
   errato "no height"         'Zeta 20\n'                3 'altezza mancante (input terminato)'
-  errato "two-word name"     'Mario Rossi 20 1.65\n'    2 'eta non valida: "Rossi"'
-  errato "age in words"      'Zeta venti 1.65\n'        2 'eta non valida: "venti"'
-  errato "decimal age"       'Zeta 20.5 1.65\n'         2 'eta non valida: "20.5"'
-  errato "age with letters"  'Zeta 20abc 1.65\n'        2 'eta non valida: "20abc"'
-  errato "age too large"     'Zeta 2147483648 1.65\n'   2 'eta non valida: "2147483648"'
-  errato "age too small"     'Zeta -2147483649 1.65\n'  2 'eta non valida: "-2147483649"'
-  errato "decimal comma"     'Zeta 20 1,65\n'           3 'altezza non valida: "1,65"'
-  errato "height in words"   'Zeta 20 alto\n'           3 'altezza non valida: "alto"'
-  errato "infinity"          'Zeta 20 inf\n'            3 'altezza non valida: "inf"'
-  errato "not a number"      'Zeta 20 nan\n'            3 'altezza non valida: "nan"'
-  errato "hexadecimal"       'Zeta 20 0x1p3\n'          3 'altezza non valida: "0x1p3"'
-  errato "beyond a float"    'Zeta 20 1e39\n'           3 'altezza non valida: "1e39"'
-  errato "bare point"        'Zeta 20 .\n'              3 'altezza non valida: "."'
-  errato "control bytes"     'Zeta 2\0\033[2J 1\n'      2 'eta non valida: "2\x00\x1b[2J"'
+  errato "two-word name"     'Mario Rossi 20 1.65\n'    2 "eta non valida: \"Rossi\"$intero$nome_intero"
+  errato "age in words"      'Zeta venti 1.65\n'        2 "eta non valida: \"venti\"$intero$nome_intero"
+  errato "decimal age"       'Zeta 20.5 1.65\n'         2 "eta non valida: \"20.5\"$intero"
+  errato "age with letters"  'Zeta 20abc 1.65\n'        2 "eta non valida: \"20abc\"$intero"
+  errato "age too large"     'Zeta 2147483648 1.65\n'   2 "eta fuori intervallo: \"2147483648\"$fuori_eta"
+  errato "age too small"     'Zeta -2147483649 1.65\n'  2 "eta fuori intervallo: \"-2147483649\"$fuori_eta"
+  errato "decimal comma"     'Zeta 20 1,65\n'           3 "altezza non valida: \"1,65\"$decimale"
+  errato "height in words"   'Zeta 20 alto\n'           3 "altezza non valida: \"alto\"$decimale"
+  errato "infinity"          'Zeta 20 inf\n'            3 "altezza non valida: \"inf\"$decimale"
+  errato "not a number"      'Zeta 20 nan\n'            3 "altezza non valida: \"nan\"$decimale"
+  errato "hexadecimal"       'Zeta 20 0x1p3\n'          3 "altezza non valida: \"0x1p3\"$decimale"
+  errato "beyond a float"    'Zeta 20 1e39\n'           3 "altezza fuori intervallo: \"1e39\"$fuori_altezza"
+  errato "bare point"        'Zeta 20 .\n'              3 "altezza non valida: \".\"$decimale"
+  errato "control bytes"     'Zeta 2\0\033[2J 1\n'      2 "eta non valida: \"2\\x00\\x1b[2J\"$intero"
+  # The longest line there is: 40 bytes shown, each escaped, and the
+  # longest explanation.
+  errato "longest line"      "Zeta $(printf '\\303\\250%.0s' {1..41}) 1\n" \
+    2 "eta non valida: \"$(printf '\\xc3\\xa8%.0s' {1..20})\"...$intero$nome_intero"
   # A Windows program reads in text mode, where Ctrl-Z ends the input, as
   # typed at a console; elsewhere it is a byte like any other.
   if ((windows)); then
     errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 'altezza mancante (input terminato)'
   else
-    errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 'altezza non valida: "\x1a"'
+    errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 "altezza non valida: \"\\x1a\"$decimale"
   fi
   errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
-    2 "eta non valida: \"$(printf '%*s' 40 '' | tr ' ' 9)\"..."
+    2 "eta fuori intervallo: \"$(printf '%*s' 40 '' | tr ' ' 9)\"...$fuori_eta"
   ;;
 lettura)
-  # Standard input that cannot be read is no end of input.
+  # Standard input that cannot be read is no end of input, and the line
+  # says why.
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   prompt 1 >"$tmp/atteso"
-  errore_lettura="errore di lettura dall'input standard"
-  con 'exec "$@" </' "a directory" 1 "$errore_lettura"
-  con 'exec "$@" <&-' "closed" 1 "$errore_lettura"
-  con 'exec "$@" 0>/dev/null' "open for writing only" 1 "$errore_lettura"
+  lettura="errore di lettura dall'input standard"
+  con 'exec "$@" </' "a directory" 1 "$lettura: $eisdir"
+  con 'exec "$@" <&-' "closed" 1 "$lettura: $ebadf"
+  con 'exec "$@" 0>/dev/null' "open for writing only" 1 "$lettura: $ebadf"
   ;;
 output)
+  scrittura="errore di scrittura sull'output standard"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
-  uscita=/dev/full verifica "full disk" 1 "errore di scrittura sull'output standard"
+  uscita=/dev/full verifica "full disk" 1 "$scrittura: $enospc"
   printf '' >"$tmp/in"
-  uscita=/dev/full verifica "full disk, first write" 1 "errore di scrittura sull'output standard"
+  uscita=/dev/full verifica "full disk, first write" 1 "$scrittura: $enospc"
   # The prompts fit in the file, the report does not.
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
   uscita=$tmp/limitato con 'trap "" XFSZ; ulimit -f 8 && exec "$@"' \
-    "file size limit in the report" 1 "errore di scrittura sull'output standard"
-  if scelto "closed output"; then
-    printf 'Zeta 20 1.65\n' >"$tmp/in"
-    "${programma[@]}" <"$tmp/in" >&- 2>"$tmp/err"
-    stato=$?
-    if [[ $stato == 1 && -s $tmp/err ]]; then
-      esito "closed output" ""
-    else
-      esito "closed output" "status $stato, standard error '$(cat "$tmp/err")'"
-    fi
-  fi
+    "file size limit in the report" 1 "$scrittura: $efbig"
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  : >"$tmp/atteso"
+  con 'exec "$@" >&-' "closed output" 1 "$scrittura: $ebadf"
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.
@@ -220,6 +230,23 @@ grande)
     con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"' \
       "name too long for a 32-bit string" 1 "memoria esaurita"
   fi
+  ;;
+resto)
+  # One student per run from one file: a run that writes its report leaves
+  # the file just past the height for whoever reads it next, however far
+  # ahead it read.
+  for dimensione in small large; do
+    resto=$'\nAda 30 1.5\n'
+    if [[ $dimensione == large ]]; then resto+=$(head -c 100000 /dev/zero | tr '\0' x); fi
+    printf 'Zeta 20 1.65%s' "$resto" >"$tmp/in"
+    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
+    con '"$@" && "$@"' "two runs, $dimensione file" 0 ""
+    printf '%s' "$resto" >"$tmp/atteso"
+    con '"$@" >/dev/null && exec cat' "the rest to cat, $dimensione file" 0 ""
+  done
+  printf 'Zeta 20 1.65\nAda 30 1.5\n\n' >"$tmp/in"
+  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
+  con 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
   ;;
 enorme)
   # A name of 2^31 + 5 bytes, more than one write can hand a runtime that

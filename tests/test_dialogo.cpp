@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <ios>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -54,11 +57,16 @@ std::string prompt(int quanti) {
     return testo;
 }
 
+// An error line with the system's reason, as the C library words it here.
+std::string con_motivo(const char* messaggio, int codice) {
+    return std::string(messaggio) + ": " + std::strerror(codice);
+}
+
 struct caso {
     const char* nome;
     std::function<void(sorgente&)> input;
     int domande; // prompts written before the run stops
-    const char* errore;
+    std::string errore;
 };
 
 class Fallimenti : public testing::TestWithParam<caso> {};
@@ -70,22 +78,41 @@ TEST_P(Fallimenti, OneLineAndStatusOne) {
     GetParam().input(risposte);
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte), 1);
+    EXPECT_EQ(dialogo(risposte, true), 1);
     EXPECT_EQ(output.str(), prompt(GetParam().domande));
-    EXPECT_EQ(errori.pezzi, std::vector<std::string>{std::string("studente: ") + GetParam().errore + "\n"});
+    EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
     EXPECT_FALSE(risposte.letta_dopo_fine);
 }
 
 const char* const errore_lettura = "errore di lettura dall'input standard";
+const std::string serve_intero = ": serve un numero intero, come 20";
+const std::string forse_nome = " (se fa parte del nome: il nome va scritto in una parola sola)";
+
+// The longest lines the program can write: a word cut at 40 bytes, each of
+// them escaped, with the longest explanation after it.
+const std::string e_accentate = [] {
+    std::string testo;
+    for (int i = 0; i < 41; ++i)
+        testo += "\xc3\xa8";
+    return testo;
+}();
+const std::string e_accentate_citate = [] {
+    std::string testo = "\"";
+    for (int i = 0; i < 20; ++i)
+        testo += "\\xc3\\xa8";
+    return testo + "\"...";
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, Fallimenti,
     testing::Values(
-        caso{"guasto_subito", [](sorgente& s) { s.guasto(); }, 1, errore_lettura},
-        caso{"guasto_nell_eta", [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2, errore_lettura},
+        caso{"guasto_subito", [](sorgente& s) { s.guasto(); }, 1, con_motivo(errore_lettura, EIO)},
+        caso{"guasto_nell_eta", [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2,
+             con_motivo(errore_lettura, EIO)},
         caso{"guasto_nel_nome_lungo", [](sorgente& s) { s.pezzo(std::string(100000, 'n')).guasto(); }, 1,
-             errore_lettura},
-        caso{"guasto_all_altezza", [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3, errore_lettura},
+             con_motivo(errore_lettura, EIO)},
+        caso{"guasto_all_altezza", [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3,
+             con_motivo(errore_lettura, EIO)},
         caso{"fine_subito", [](sorgente& s) { s.fine().pezzo("Zeta 20 1.65\n"); }, 1,
              "nome mancante (input terminato)"},
         caso{"fine_dopo_parte_del_nome", [](sorgente& s) { s.pezzo("Zeta").fine().pezzo("20 1.65\n"); }, 2,
@@ -93,20 +120,99 @@ INSTANTIATE_TEST_SUITE_P(
         caso{"fine_dopo_l_eta", [](sorgente& s) { s.pezzo("Zeta\n").pezzo("20\n").fine().pezzo("1.65\n"); },
              3, "altezza mancante (input terminato)"},
         caso{"eta_errata_a_pezzi", [](sorgente& s) { s.pezzo("Zeta 2").pezzo("0x\n"); }, 2,
-             "eta non valida: \"20x\""}),
+             "eta non valida: \"20x\"" + serve_intero},
+        caso{"nome_in_due_parole", [](sorgente& s) { s.pezzo("Mario Rossi 20 1.65\n"); }, 2,
+             "eta non valida: \"Rossi\"" + serve_intero + forse_nome},
+        caso{"eta_fuori_intervallo", [](sorgente& s) { s.pezzo("Zeta 99999999999 1.65\n"); }, 2,
+             "eta fuori intervallo: \"99999999999\": serve un numero intero da -2147483648 a 2147483647"},
+        caso{"altezza_con_la_virgola", [](sorgente& s) { s.pezzo("Zeta 20 1,65\n"); }, 3,
+             "altezza non valida: \"1,65\": serve un numero decimale con il punto, come 1.65"},
+        caso{"altezza_fuori_intervallo", [](sorgente& s) { s.pezzo("Zeta 20 1e99\n"); }, 3,
+             "altezza fuori intervallo: \"1e99\": serve un numero tra -3.4e38 e 3.4e38 circa"},
+        caso{"riga_piu_lunga", [](sorgente& s) { s.pezzo("Zeta " + e_accentate + " 1.65\n"); }, 2,
+             "eta non valida: " + e_accentate_citate + serve_intero + forse_nome},
+        caso{"riga_piu_lunga_altezza", [](sorgente& s) { s.pezzo("Zeta 20 " + e_accentate + "\n"); }, 3,
+             "altezza non valida: " + e_accentate_citate +
+                 ": serve un numero decimale con il punto, come 1.65"}),
     nome_del_caso());
 
-// A failure that lies beyond the last answer is never met: nothing past the
-// line end after the height is read.
+// A failure that lies beyond the last answer is never met: once the word
+// after the height has ended, nothing more is read.
 TEST(Dialogo, ReadsNothingBeyondTheHeight) {
     sorgente risposte;
     risposte.pezzo("Zeta\n").pezzo("20\n").pezzo("1.65\n").guasto();
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte), 0);
+    EXPECT_EQ(dialogo(risposte, true), 0);
     EXPECT_EQ(output.str().rfind(prompt(3) + "Zeta\n20\n1.65\nlo studente Zeta  di eta 20 ", 0), 0u);
     EXPECT_TRUE(errori.pezzi.empty());
     EXPECT_FALSE(risposte.guastata);
+}
+
+// One student per run from one file: a run that writes its report leaves
+// the input just past the height, even when it read far beyond it; a run
+// that fails, or is told not to, leaves it where reading stopped.
+TEST(Dialogo, LeavesTheRestToTheNextReader) {
+    const std::string dopo = "\nAda 30 1.5\n" + std::string(200000, 'x');
+    std::stringbuf classe("Zeta 20 1.65" + dopo);
+    cattura output;
+    EXPECT_EQ(dialogo(classe, true), 0);
+    auto letti = static_cast<std::size_t>(classe.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    EXPECT_EQ(classe.str().substr(letti), dopo);
+    EXPECT_EQ(dialogo(classe, true), 0);
+    EXPECT_NE(output.str().find("Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso"),
+              std::string::npos);
+
+    const struct {
+        const char* input;
+        bool riposiziona;
+    } fermi[] = {{"Zeta 20 1.65 e altro", false}, {"Zeta venti 1.65 e altro", true}};
+    for (const auto& f : fermi) {
+        std::stringbuf risposte(f.input);
+        scritture errori;
+        dialogo(risposte, f.riposiziona);
+        EXPECT_EQ(risposte.in_avail(), 0) << f.input;
+    }
+}
+
+// A write that fails ends the run with the system's reason, where there is
+// one, whether it is a prompt or the report that cannot be written.
+TEST(Dialogo, WriteErrorSaysWhy) {
+    struct pieno : std::streambuf {
+        pieno(std::size_t posto, int codice) : posto(posto), codice(codice) {}
+        std::streamsize xsputn(const char*, std::streamsize n) override {
+            std::streamsize scritti = std::min<std::streamsize>(n, static_cast<std::streamsize>(posto));
+            posto -= static_cast<std::size_t>(scritti);
+            if (scritti < n)
+                errno = codice;
+            return scritti;
+        }
+        int_type overflow(int_type c) override {
+            char x = traits_type::to_char_type(c);
+            return xsputn(&x, 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
+        }
+        std::size_t posto;
+        int codice;
+    };
+    const std::string errore = "studente: errore di scrittura sull'output standard";
+    const struct {
+        std::size_t posto;
+        int codice;
+        std::string riga;
+    } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n"},
+                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n"},
+                {10, 0, errore + "\n"}};
+    for (const auto& c : casi) {
+        std::stringbuf risposte("Zeta 20 1.65\n");
+        pieno output(c.posto, c.codice);
+        std::streambuf* precedente = std::cout.rdbuf(&output);
+        scritture errori;
+        int stato = dialogo(risposte, true);
+        std::cout.rdbuf(precedente);
+        std::cout.clear();
+        EXPECT_EQ(stato, 1) << c.posto;
+        EXPECT_EQ(errori.pezzi, std::vector<std::string>{c.riga}) << c.posto;
+    }
 }
 
 // Whatever a source of input may throw ends the run in one line that says
@@ -114,7 +220,7 @@ TEST(Dialogo, ReadsNothingBeyondTheHeight) {
 struct eccezione {
     const char* nome;
     std::function<void()> lancia;
-    const char* errore;
+    std::string errore;
 };
 
 class Eccezioni : public testing::TestWithParam<eccezione> {};
@@ -130,9 +236,9 @@ TEST_P(Eccezioni, EachCaughtAsItsLine) {
     } risposte(GetParam().lancia);
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte), 1);
+    EXPECT_EQ(dialogo(risposte, true), 1);
     EXPECT_EQ(output.str(), prompt(1));
-    EXPECT_EQ(errori.pezzi, std::vector<std::string>{std::string("studente: ") + GetParam().errore + "\n"});
+    EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,10 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                     eccezione{"memoria_finita", [] { throw std::bad_alloc(); }, "memoria esaurita"},
                     eccezione{"lettura_fallita",
                               [] {
-                                  throw std::ios_base::failure("lettura",
-                                                               std::error_code(EIO, std::generic_category()));
+                                  throw std::ios_base::failure(
+                                      "lettura", std::error_code(EISDIR, std::generic_category()));
                               },
-                              "errore di lettura dall'input standard"},
+                              con_motivo(errore_lettura, EISDIR)},
+                    eccezione{"lettura_fallita_senza_motivo", [] { throw std::ios_base::failure("lettura"); },
+                              errore_lettura},
                     eccezione{"altro_errore", [] { throw std::runtime_error("?"); }, "errore imprevisto"},
                     eccezione{"non_un_errore", [] { throw 42; }, "errore imprevisto"}),
     nome_del_caso());

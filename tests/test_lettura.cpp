@@ -111,81 +111,97 @@ TEST(Lettore, ReadyInputIsOnlyAHint) {
     }
 }
 
+// Each row: the word, what it reads as, and its value when it is one.
 struct caso_eta {
     const char* nome;
     const char* parola;
-    std::optional<int> attesa;
+    esito stato;
+    int valore = 0;
 };
 
 class ConversioneEta : public testing::TestWithParam<caso_eta> {};
 
-TEST_P(ConversioneEta, WholeWordOrNothing) { EXPECT_EQ(eta_da_testo(GetParam().parola), GetParam().attesa); }
+TEST_P(ConversioneEta, WholeWordOrWhyNot) {
+    numero<int> letto = eta_da_testo(GetParam().parola);
+    EXPECT_EQ(letto.stato, GetParam().stato);
+    if (letto.stato == esito::valido) {
+        EXPECT_EQ(letto.valore, GetParam().valore);
+    }
+}
+
+constexpr esito valido = esito::valido, non_numero = esito::non_numero, fuori = esito::fuori_intervallo;
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ConversioneEta,
     testing::Values(
-        caso_eta{"numero", "20", 20}, caso_eta{"segno_piu", "+20", 20}, caso_eta{"segno_meno", "-20", -20},
-        caso_eta{"zeri_iniziali", "007", 7}, caso_eta{"meno_zero", "-0", 0},
-        caso_eta{"massimo", "2147483647", 2147483647}, caso_eta{"minimo", "-2147483648", -2147483647 - 1},
-        caso_eta{"oltre_il_massimo", "2147483648", std::nullopt},
-        caso_eta{"sotto_il_minimo", "-2147483649", std::nullopt},
-        caso_eta{"venti_cifre", "99999999999999999999", std::nullopt}, caso_eta{"vuota", "", std::nullopt},
-        caso_eta{"solo_piu", "+", std::nullopt}, caso_eta{"solo_meno", "-", std::nullopt},
-        caso_eta{"piu_meno", "+-5", std::nullopt}, caso_eta{"due_piu", "++5", std::nullopt},
-        caso_eta{"due_meno", "--5", std::nullopt}, caso_eta{"decimale", "20.5", std::nullopt},
-        caso_eta{"lettere_in_fondo", "20abc", std::nullopt}, caso_eta{"in_lettere", "venti", std::nullopt},
-        caso_eta{"esadecimale", "0x14", std::nullopt}, caso_eta{"esponente", "1e3", std::nullopt},
-        caso_eta{"segno_in_fondo", "5-", std::nullopt}),
+        caso_eta{"numero", "20", valido, 20}, caso_eta{"segno_piu", "+20", valido, 20},
+        caso_eta{"segno_meno", "-20", valido, -20}, caso_eta{"zeri_iniziali", "007", valido, 7},
+        caso_eta{"meno_zero", "-0", valido, 0}, caso_eta{"massimo", "2147483647", valido, 2147483647},
+        caso_eta{"minimo", "-2147483648", valido, -2147483647 - 1},
+        caso_eta{"oltre_il_massimo", "2147483648", fuori}, caso_eta{"sotto_il_minimo", "-2147483649", fuori},
+        caso_eta{"venti_cifre", "99999999999999999999", fuori},
+        caso_eta{"oltre_con_piu", "+2147483648", fuori},
+        caso_eta{"cifre_poi_lettere_oltre", "99999999999x", non_numero}, caso_eta{"vuota", "", non_numero},
+        caso_eta{"solo_piu", "+", non_numero}, caso_eta{"solo_meno", "-", non_numero},
+        caso_eta{"piu_meno", "+-5", non_numero}, caso_eta{"due_piu", "++5", non_numero},
+        caso_eta{"due_meno", "--5", non_numero}, caso_eta{"decimale", "20.5", non_numero},
+        caso_eta{"lettere_in_fondo", "20abc", non_numero}, caso_eta{"in_lettere", "venti", non_numero},
+        caso_eta{"esadecimale", "0x14", non_numero}, caso_eta{"esponente", "1e3", non_numero},
+        caso_eta{"segno_in_fondo", "5-", non_numero}),
     nome_del_caso());
 
-TEST(ConversioneEta, EmbeddedNulIsNotADigit) { EXPECT_EQ(eta_da_testo(std::string("2\0", 2)), std::nullopt); }
+TEST(ConversioneEta, EmbeddedNulIsNotADigit) {
+    EXPECT_EQ(eta_da_testo(std::string("2\0", 2)).stato, esito::non_numero);
+}
 
 struct caso_altezza {
     const char* nome;
     const char* parola;
-    std::optional<float> attesa;
+    esito stato;
+    float valore = 0;
 };
 
 class ConversioneAltezza : public testing::TestWithParam<caso_altezza> {};
 
-TEST_P(ConversioneAltezza, WholeWordOrNothing) {
-    std::optional<float> letta = altezza_da_testo(GetParam().parola);
-    ASSERT_EQ(letta.has_value(), GetParam().attesa.has_value());
-    if (letta) {
-        EXPECT_EQ(*letta, *GetParam().attesa);
-        EXPECT_EQ(std::signbit(*letta), std::signbit(*GetParam().attesa));
+TEST_P(ConversioneAltezza, WholeWordOrWhyNot) {
+    numero<float> letto = altezza_da_testo(GetParam().parola);
+    EXPECT_EQ(letto.stato, GetParam().stato);
+    if (letto.stato == esito::valido) {
+        EXPECT_EQ(letto.valore, GetParam().valore);
+        EXPECT_EQ(std::signbit(letto.valore), std::signbit(GetParam().valore));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ConversioneAltezza,
     testing::Values(
-        caso_altezza{"decimale", "1.65", 1.65f}, caso_altezza{"intero", "180", 180.0f},
-        caso_altezza{"senza_parte_intera", ".5", 0.5f}, caso_altezza{"punto_in_fondo", "1.", 1.0f},
-        caso_altezza{"segno_piu", "+1.5", 1.5f}, caso_altezza{"meno_zero", "-0", -0.0f},
-        caso_altezza{"esponente", "1e6", 1e6f}, caso_altezza{"esponente_maiuscolo_negativo", "1E-5", 1e-5f},
-        caso_altezza{"segni_ovunque", "+.5e+1", 5.0f},
-        caso_altezza{"massimo_float", "3.4028235e38", 3.4028235e38f},
-        caso_altezza{"sottoflusso_a_zero", "1e-50", 0.0f}, caso_altezza{"subnormale", "1e-40", 1e-40f},
-        caso_altezza{"zero_per_esponente_enorme", "0e999999999999", 0.0f},
-        caso_altezza{"oltre_il_float", "1e39", std::nullopt},
-        caso_altezza{"oltre_il_float_negativo", "-1e39", std::nullopt},
-        caso_altezza{"virgola", "1,65", std::nullopt}, caso_altezza{"in_lettere", "alto", std::nullopt},
-        caso_altezza{"infinito", "inf", std::nullopt}, caso_altezza{"non_un_numero", "nan", std::nullopt},
-        caso_altezza{"esadecimale", "0x1p3", std::nullopt}, caso_altezza{"vuota", "", std::nullopt},
-        caso_altezza{"solo_punto", ".", std::nullopt}, caso_altezza{"solo_segno", "-", std::nullopt},
-        caso_altezza{"esponente_senza_mantissa", "e5", std::nullopt},
-        caso_altezza{"esponente_senza_cifre", "1e", std::nullopt},
-        caso_altezza{"esponente_solo_segno", "1e+", std::nullopt},
-        caso_altezza{"due_punti", "1.2.3", std::nullopt},
-        caso_altezza{"punti_attaccati", "1..2", std::nullopt},
-        caso_altezza{"unita_di_misura", "1.65m", std::nullopt},
-        caso_altezza{"due_segni", "--1", std::nullopt},
-        caso_altezza{"esponente_decimale", "1e5.5", std::nullopt}),
+        caso_altezza{"decimale", "1.65", valido, 1.65f}, caso_altezza{"intero", "180", valido, 180.0f},
+        caso_altezza{"senza_parte_intera", ".5", valido, 0.5f},
+        caso_altezza{"punto_in_fondo", "1.", valido, 1.0f}, caso_altezza{"segno_piu", "+1.5", valido, 1.5f},
+        caso_altezza{"meno_zero", "-0", valido, -0.0f}, caso_altezza{"esponente", "1e6", valido, 1e6f},
+        caso_altezza{"esponente_maiuscolo_negativo", "1E-5", valido, 1e-5f},
+        caso_altezza{"segni_ovunque", "+.5e+1", valido, 5.0f},
+        caso_altezza{"massimo_float", "3.4028235e38", valido, 3.4028235e38f},
+        caso_altezza{"sottoflusso_a_zero", "1e-50", valido, 0.0f},
+        caso_altezza{"subnormale", "1e-40", valido, 1e-40f},
+        caso_altezza{"zero_per_esponente_enorme", "0e999999999999", valido, 0.0f},
+        caso_altezza{"oltre_il_float", "1e39", fuori},
+        caso_altezza{"oltre_il_float_negativo", "-1e39", fuori},
+        caso_altezza{"esponente_enorme", "1e99999999999", fuori}, caso_altezza{"virgola", "1,65", non_numero},
+        caso_altezza{"in_lettere", "alto", non_numero}, caso_altezza{"infinito", "inf", non_numero},
+        caso_altezza{"non_un_numero", "nan", non_numero}, caso_altezza{"esadecimale", "0x1p3", non_numero},
+        caso_altezza{"vuota", "", non_numero}, caso_altezza{"solo_punto", ".", non_numero},
+        caso_altezza{"solo_segno", "-", non_numero},
+        caso_altezza{"esponente_senza_mantissa", "e5", non_numero},
+        caso_altezza{"esponente_senza_cifre", "1e", non_numero},
+        caso_altezza{"esponente_solo_segno", "1e+", non_numero},
+        caso_altezza{"due_punti", "1.2.3", non_numero}, caso_altezza{"punti_attaccati", "1..2", non_numero},
+        caso_altezza{"unita_di_misura", "1.65m", non_numero}, caso_altezza{"due_segni", "--1", non_numero},
+        caso_altezza{"esponente_decimale", "1e5.5", non_numero}),
     nome_del_caso());
 
 TEST(ConversioneAltezza, EmbeddedNulEndsNothing) {
-    EXPECT_EQ(altezza_da_testo(std::string("1.6\0", 4)), std::nullopt);
+    EXPECT_EQ(altezza_da_testo(std::string("1.6\0", 4)).stato, esito::non_numero);
 }
 
 TEST(Citazione, QuotedEscapedAndShortened) {
