@@ -21,14 +21,14 @@ public:
     }
 
 protected:
+    void scrivi_nome() { scrivi_a_pezzi(nome, std::size_t{1} << 30); }
+
     // In pieces well under 2 GiB: a C runtime may count one write in an int
     // (Windows' does, and loops on the negative count it gets back), while a
     // name can be longer than that.
-    void scrivi_nome() {
-        constexpr std::size_t pezzo = std::size_t{1} << 30;
-        for (std::size_t da = 0; da < nome.size(); da += pezzo)
-            std::cout.write(nome.data() + da,
-                            static_cast<std::streamsize>(std::min(pezzo, nome.size() - da)));
+    static void scrivi_a_pezzi(const std::string& testo, std::size_t pezzo) {
+        for (std::size_t da = 0; da < testo.size(); da += pezzo)
+            std::cout.write(testo.data() + da, static_cast<std::streamsize>(std::min(pezzo, testo.size() - da)));
     }
 
     std::string nome;

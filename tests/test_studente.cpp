@@ -40,6 +40,28 @@ TEST(Studente, LongNamePrintedWhole) {
                   "  di eta 1  e di altezza 1 ha preso un voto di 12\n18\n5\n");
 }
 
+// A name goes out whole, byte for byte, in writes no longer than a piece,
+// whether it fills its last piece or not: here with pieces of a few bytes,
+// as a name of gigabytes goes out in pieces of 1 GiB.
+TEST(Persona, NameWrittenInPieces) {
+    struct a_pezzi : persona {
+        using persona::scrivi_a_pezzi;
+    };
+    std::string testo;
+    for (int i = 0; i < 25; ++i)
+        testo += static_cast<char>('a' + i);
+    for (std::size_t pezzo : {2, 3, 5, 8, 25, 26}) {
+        for (std::size_t lunghezza : {0, 1, 2, 5, 9, 24, 25}) {
+            cattura output;
+            a_pezzi::scrivi_a_pezzi(testo.substr(0, lunghezza), pezzo);
+            EXPECT_EQ(output.str(), testo.substr(0, lunghezza)) << pezzo << " " << lunghezza;
+            EXPECT_EQ(output.scritture.size(), (lunghezza + pezzo - 1) / pezzo) << pezzo << " " << lunghezza;
+            for (std::streamsize n : output.scritture)
+                EXPECT_LE(n, static_cast<std::streamsize>(pezzo));
+        }
+    }
+}
+
 // Grades are printed in order and as given, whatever their range, and the
 // output is flushed after each of them and not before.
 TEST(Studente, GradesInOrderEachFlushed) {
