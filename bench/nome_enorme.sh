@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Time and peak memory of the program on a name of 256 MiB, against
 # `LC_ALL=C wc -w` given the same input the same way: from a file, and
-# through a pipe (`cat file |` in front of both). The two run alternately.
+# through a pipe (`cat file |` in front of both). The two run alternately,
+# with `cat` to /dev/null beside them: the floor, a program that only reads.
 #
 # usage: bench/nome_enorme.sh [PROGRAM] [RUNS]
 #   PROGRAM defaults to build/studente, RUNS (each command, each way) to 5.
-# Prints the medians and the ratios; exits 1 if a target is missed:
-#   time at most 1.0x that of wc -w, peak resident memory at most 1.25x the input.
+# Prints medians and ranges, the ratios of the medians, and where the
+# program's time went (user and system seconds, page faults); exits 1 if a
+# target is missed, each way:
+#   time at most 0.5x that of wc -w, peak resident memory at most 1.25x the input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programma=${1:-build/studente}
@@ -23,24 +26,31 @@ dimensione=$(stat -c %s "$ingresso")
 
 # The output must be whole: what a one-letter name gives, and the name twice.
 attesi=$(($(printf 'n 20 1.65\n' | "$programma" | wc -c) + 2 * ((256 << 20) - 1)))
-scritti=$("$programma" <"$ingresso" | wc -c)
-[[ $scritti == "$attesi" ]] || { echo "output has $scritti bytes, expected $attesi" >&2; exit 1; }
+for modo in file pipe; do
+  # shellcheck disable=SC2002 # the pipe is the point: input of unknown length
+  if [[ $modo == file ]]; then scritti=$("$programma" <"$ingresso" | wc -c); else scritti=$(cat "$ingresso" | "$programma" | wc -c); fi
+  [[ $scritti == "$attesi" ]] || { echo "output through a $modo has $scritti bytes, expected $attesi" >&2; exit 1; }
+done
 
-# Elapsed seconds and peak resident KiB of one run of the command alone, its
-# input given as WAY (file or pipe).
+# Elapsed, user and system seconds, peak resident KiB and minor page faults
+# of one run of the command alone, its input given as WAY (file or pipe).
 misura() {
   local modo=$1
   shift
   if [[ $modo == file ]]; then
-    /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" <"$ingresso" >/dev/null
+    /usr/bin/time -f '%e %U %S %M %R' -o "$dati/misura" "$@" <"$ingresso" >/dev/null
   else
-    # shellcheck disable=SC2002 # the pipe is the point: input of unknown length
-    cat "$ingresso" | /usr/bin/time -f '%e %M' -o "$dati/misura" "$@" >/dev/null
+    # shellcheck disable=SC2002 # as above
+    cat "$ingresso" | /usr/bin/time -f '%e %U %S %M %R' -o "$dati/misura" "$@" >/dev/null
   fi
   cat "$dati/misura"
 }
 
-mediana() { sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# Median, least and greatest of column C of a file.
+statistiche() {
+  sort -g -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
+    printf "%g %g %g\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
+}
 
 printf 'input: %.1f MiB, %d runs of each command each way, alternating\n' \
   "$(awk -v d="$dimensione" 'BEGIN {print d / 1048576}')" "$giri"
@@ -48,19 +58,30 @@ mancati=0
 for modo in file pipe; do
   : >"$dati/programma"
   : >"$dati/wc"
+  : >"$dati/cat"
   for ((i = 0; i < giri; i++)); do
     misura "$modo" "$programma" >>"$dati/programma"
     LC_ALL=C misura "$modo" wc -w >>"$dati/wc"
+    misura "$modo" cat >>"$dati/cat"
   done
-  awk -v modo="$modo" -v tp="$(mediana "$dati/programma" 1)" -v tw="$(mediana "$dati/wc" 1)" \
-    -v mp="$(mediana "$dati/programma" 2)" -v dim="$dimensione" 'BEGIN {
+  read -r tp tp_min tp_max < <(statistiche "$dati/programma" 1)
+  read -r tw tw_min tw_max < <(statistiche "$dati/wc" 1)
+  read -r tc tc_min tc_max < <(statistiche "$dati/cat" 1)
+  awk -v modo="$modo" -v dim="$dimensione" \
+    -v tp="$tp" -v tp_min="$tp_min" -v tp_max="$tp_max" -v tw="$tw" -v tw_min="$tw_min" -v tw_max="$tw_max" \
+    -v tc="$tc" -v tc_min="$tc_min" -v tc_max="$tc_max" \
+    -v u="$(statistiche "$dati/programma" 2 | cut -d' ' -f1)" -v s="$(statistiche "$dati/programma" 3 | cut -d' ' -f1)" \
+    -v mp="$(statistiche "$dati/programma" 4 | cut -d' ' -f1)" -v f="$(statistiche "$dati/programma" 5 | cut -d' ' -f1)" '
+  BEGIN {
     rt = tp / tw; rm = mp * 1024 / dim
     printf "%s:\n", (modo == "file") ? "from a file" : "through a pipe"
-    printf "  studente: median %.2f s, peak resident %.1f MiB\n", tp, mp / 1024
-    printf "  wc -w:    median %.2f s\n", tw
-    printf "  time ratio   %.2fx (target at most 1.00x)\n", rt
+    printf "  studente: median %.2f s (%.2f-%.2f), peak resident %.1f MiB\n", tp, tp_min, tp_max, mp / 1024
+    printf "            user %.2f s, system %.2f s, %d page faults (medians)\n", u, s, f
+    printf "  wc -w:    median %.2f s (%.2f-%.2f)\n", tw, tw_min, tw_max
+    printf "  cat:      median %.2f s (%.2f-%.2f), the floor\n", tc, tc_min, tc_max
+    printf "  time ratio   %.2fx wc -w (target at most 0.50x), %.1fx cat\n", rt, (tc > 0) ? tp / tc : 0
     printf "  memory ratio %.3fx the input (target at most 1.25x)\n", rm
-    exit (rt <= 1.0 && rm <= 1.25) ? 0 : 1
+    exit (rt <= 0.5 && rm <= 1.25) ? 0 : 1
   }' || mancati=1
 done
 exit "$mancati"

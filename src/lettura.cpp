@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <system_error>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,12 +22,75 @@ bool spazio(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 
 bool cifra(char c) { return c >= '0' && c <= '9'; }
 
+// Where the word that starts at `da` ends: the first whitespace, or `a`.
+// Eight bytes are looked at together, since a long word is all there is to
+// a long input: none of them is whitespace when none is below '!' (the
+// test is exact for "none", which is all that it is asked).
+const char* fine_parola(const char* da, const char* a) {
+    constexpr std::uint64_t uni = 0x0101010101010101, alti = 0x8080808080808080;
+    for (;;) {
+        for (std::uint64_t otto; a - da >= 8; da += 8) {
+            std::memcpy(&otto, da, 8);
+            if (((otto - uni * '!') & ~otto & alti) != 0)
+                break;
+        }
+        for (const char* limite = da + std::min<std::ptrdiff_t>(a - da, 8); da != limite; ++da)
+            if (spazio(*da))
+                return da;
+        if (da == a)
+            return a;
+    }
+}
+
 constexpr std::size_t dimensione_buffer = std::size_t{64} << 10;
 
-// The largest block a word gets when the source cannot say how much input is
-// ready: large enough that every allocator maps it on its own, and so gives
-// it back to the system as soon as it is released.
+// The largest block a word gets while it is short and the source cannot say
+// how much input is ready: large enough that every allocator maps it on its
+// own, and so gives it back to the system as soon as it is released.
 constexpr std::size_t dimensione_blocco = std::size_t{1} << 20;
+
+#ifdef __linux__
+// Linux gives memory to a program only as it writes it: room reserved and
+// never written costs nothing. So a word that has grown past a block, read
+// from a source that cannot say how long it is (a pipe, a terminal), gets
+// room for all that memory could hold, and is never copied again. Linux
+// refuses any one reservation larger than memory and swap together; a block
+// less leaves room for the allocator's own bookkeeping.
+constexpr bool riservare_e_gratis = true;
+
+std::size_t spazio_per_tutto() {
+    long pagine = sysconf(_SC_PHYS_PAGES);
+    long pagina = sysconf(_SC_PAGESIZE);
+    if (pagine <= 0 || pagina <= 0)
+        return 0;
+    unsigned long long byte = static_cast<unsigned long long>(pagine) * static_cast<unsigned long long>(pagina);
+    if (byte <= dimensione_blocco)
+        return 0;
+    return static_cast<std::size_t>(std::min<unsigned long long>(byte - dimensione_blocco, std::string().max_size()));
+}
+#else
+constexpr bool riservare_e_gratis = false;
+
+std::size_t spazio_per_tutto() { return 0; }
+#endif
+
+// Room for `quanto` bytes of a word. A large name is written once into fresh
+// memory, and nearly all of its time is the system handing out pages: asked
+// for huge pages, where the system has them, it hands out 2 MiB at a fault
+// instead of 4 KiB. Only a hint: refused, nothing changes.
+void riserva(std::string& blocco, std::size_t quanto) {
+    blocco.reserve(quanto);
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t pagina_enorme = std::size_t{2} << 20;
+    if (blocco.capacity() >= 2 * pagina_enorme) {
+        const std::uintptr_t pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        std::uintptr_t da = reinterpret_cast<std::uintptr_t>(blocco.data());
+        std::uintptr_t a = (da + blocco.capacity()) / pagina * pagina;
+        da = (da + pagina - 1) / pagina * pagina;
+        madvise(reinterpret_cast<void*>(da), a - da, MADV_HUGEPAGE);
+    }
+#endif
+}
 
 // A word that runs to the end of what the buffer holds, and so may go on in
 // the next read: kept in blocks so that it is never copied to grow, and made
@@ -49,15 +119,16 @@ public:
     std::string unisci() {
         if (blocchi.size() == 1) {
             std::string& parola = blocchi.front();
-            // Room taken for input that turned out to lie beyond the word.
-            if (parola.capacity() / 2 > parola.size())
+            // Room taken for input that turned out to lie beyond the word,
+            // where such room is memory.
+            if (!riservare_e_gratis && parola.capacity() / 2 > parola.size())
                 parola.shrink_to_fit();
             return std::move(parola);
         }
         // Each block is released as soon as it has been copied, so the word
         // is never held twice over.
         std::string parola;
-        parola.reserve(totale);
+        riserva(parola, totale);
         for (std::string& blocco : blocchi) {
             parola += blocco;
             std::string().swap(blocco);
@@ -69,19 +140,30 @@ private:
     // Room for all the input that the source says is ready, so that a word
     // read from a file lands in one block and is never copied again; at
     // least as much again as the word so far, up to a full block, as a
-    // growing string would take, but without the copying.
+    // growing string would take, but without the copying; and, for a word
+    // past a block where reserved room is free, room for any word at all.
     void apri(std::size_t in_mano, std::streambuf& sorgente) {
         std::size_t minimo = std::max(in_mano, std::min(totale, dimensione_blocco));
         std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 0);
         std::size_t voluti = std::max(minimo, in_mano + static_cast<std::size_t>(pronti));
-        std::string& blocco = blocchi.emplace_back();
+        if (totale >= dimensione_blocco)
+            voluti = std::max(voluti, spazio_per_tutto());
+        std::string blocco;
         // What is ready may be far more than the word, and more than memory
         // holds: being refused that much room is no failure.
         try {
-            blocco.reserve(std::min(voluti, blocco.max_size()));
+            riserva(blocco, std::min(voluti, blocco.max_size()));
         } catch (const std::bad_alloc&) {
-            blocco.reserve(minimo);
+            riserva(blocco, minimo);
         }
+        // A block with room for the whole word so far takes it in: the
+        // copy is short next to the room, and the word stays in one piece.
+        if (blocco.capacity() - in_mano >= totale) {
+            for (std::string& prima : blocchi)
+                blocco += prima;
+            blocchi.clear();
+        }
+        blocchi.push_back(std::move(blocco));
     }
 
     std::vector<std::string> blocchi;
@@ -119,8 +201,8 @@ std::optional<std::string> lettore::parola() {
     }
     raccolta lunga;
     for (;;) {
-        char* da = buffer.data() + inizio;
-        char* a = std::find_if(da, buffer.data() + fine, [](char c) { return spazio(c); });
+        const char* da = buffer.data() + inizio;
+        const char* a = fine_parola(da, buffer.data() + fine);
         inizio = static_cast<std::size_t>(a - buffer.data());
         if (lunga.vuota() && inizio < fine)
             return std::string(da, a);

@@ -43,11 +43,14 @@ passati=0
 falliti=0
 
 if ((windows)); then voti=(12 18 5); else voti=(14 17 28); fi
-# The system's reasons, as each C library words them.
+# The system's reasons for a failed read or write, as each C library words
+# them: a directory, a closed descriptor, one open the other way, a full
+# device, a file size limit. Wine's runtime maps some to EINVAL.
+ebadf="Bad file descriptor" enospc="No space left on device"
 if ((windows)); then
-  eisdir="Permission denied" ebadf="Bad file descriptor" enospc="No space left on device" efbig="File too large"
+  cartella="Invalid argument" chiuso="Invalid argument" limite="Invalid argument"
 else
-  eisdir="Is a directory" ebadf="Bad file descriptor" enospc="No space left on device" efbig="File too large"
+  cartella="Is a directory" chiuso=$ebadf limite="File too large"
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
 
@@ -184,8 +187,8 @@ lettura)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   prompt 1 >"$tmp/atteso"
   lettura="errore di lettura dall'input standard"
-  con 'exec "$@" </' "a directory" 1 "$lettura: $eisdir"
-  con 'exec "$@" <&-' "closed" 1 "$lettura: $ebadf"
+  con 'exec "$@" </' "a directory" 1 "$lettura: $cartella"
+  con 'exec "$@" <&-' "closed" 1 "$lettura: $chiuso"
   con 'exec "$@" 0>/dev/null' "open for writing only" 1 "$lettura: $ebadf"
   ;;
 output)
@@ -197,7 +200,7 @@ output)
   # The prompts fit in the file, the report does not.
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
   uscita=$tmp/limitato con 'trap "" XFSZ; ulimit -f 8 && exec "$@"' \
-    "file size limit in the report" 1 "$scrittura: $efbig"
+    "file size limit in the report" 1 "$scrittura: $limite"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   : >"$tmp/atteso"
   con 'exec "$@" >&-' "closed output" 1 "$scrittura: $ebadf"
