@@ -7,7 +7,8 @@
 #
 # A packager's CPPFLAGS, CXXFLAGS and LDFLAGS go into the Linux program after
 # the project's own (-O2 and the hardening flags), so that theirs win; the
-# Windows programs are built with the project's flags alone.
+# Windows programs are built with the project's flags alone, so the zips are
+# the same bytes with or without them.
 #
 # The packages are the same bytes whoever builds them and wherever: their
 # time stamps come from SOURCE_DATE_EPOCH or else from the last commit of
@@ -42,8 +43,8 @@ rm -rf "$pacchetti/_CPack_Packages"
 # and the rest 0644, every time SOURCE_DATE_EPOCH (in UTC, for the zips'
 # local times); and the Debian package's Installed-Size counted from its
 # files as dpkg-gencontrol counts it (each file's KiB, rounded up, and one
-# for each directory), not from directory sizes, which depend on the file
-# system.
+# for each directory, the package's root included), not from directory
+# sizes, which depend on the file system.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for tgz in "$pacchetti"/*.tar.gz; do
@@ -58,7 +59,7 @@ done
 TZ=UTC strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$pacchetti"/*.zip
 for deb in "$pacchetti"/*.deb; do
   dpkg-deb --raw-extract "$deb" "$tmp/deb"
-  kib=$(find "$tmp/deb" -path "$tmp/deb/DEBIAN" -prune -o -mindepth 1 -printf '%y %s\n' |
+  kib=$(find "$tmp/deb" -path "$tmp/deb/DEBIAN" -prune -o -printf '%y %s\n' |
     awk '{ n += $1 == "f" ? int(($2 + 1023) / 1024) : 1 } END { print n }')
   sed -i "s/^Installed-Size: .*/Installed-Size: $kib/" "$tmp/deb/DEBIAN/control"
   chmod -R u=rwX,go=rX "$tmp/deb"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks the packages that rilascio/crea.sh made, as a user would meet them:
 # the files in each archive, the Windows guide, the Debian package installed
-# with dpkg and its program run, lintian on it, both Windows programs run
-# from their zips under Wine (the 32-bit one on qemu-i386), the manual page
-# rendered without warnings, and that other builds give the same bytes:
-# reprotest's, another user's, and one from a path with a space. Needs root
-# (it installs the package, then removes it, and builds as another user),
-# lintian, unzip, man-db, reprotest, disorderfs, faketime, wine64 and
-# wine32:i386 with qemu-i386 registered (tests/qemu-i386.sh).
+# with dpkg and its program run, lintian on it, its Installed-Size against
+# dpkg-gencontrol's, every program's hardening (hardening-check, and the
+# Windows headers), both Windows programs run from their zips under Wine
+# (the 32-bit one on qemu-i386), the manual page rendered without warnings,
+# and that other builds give the same bytes: reprotest's, another user's,
+# one from a path with a space, and the zips of one with Debian's build
+# flags. Needs root (it installs the package, then removes it, and builds as
+# another user), lintian, unzip, man-db, devscripts (hardening-check),
+# reprotest, disorderfs, faketime, the mingw-w64 toolchains (objdump),
+# wine64 and wine32:i386 with qemu-i386 registered (tests/qemu-i386.sh).
 #
 # usage: [SOURCE_DATE_EPOCH=...] [CPPFLAGS=...] [CXXFLAGS=...] [LDFLAGS=...] rilascio/verifica.sh
 #   with the SOURCE_DATE_EPOCH and flags, if any, that crea.sh was given
@@ -93,6 +96,41 @@ esito "installed with dpkg, the worked example" "$problemi"
 lintian -EvIL +pedantic "$deb" 2>&1 | grep -v -e '^running with root privileges' -e '^N: ' >"$tmp/lintian"
 esito "lintian shows nothing" "$(cat "$tmp/lintian")"
 
+# Installed-Size as dpkg-gencontrol itself computes it for the same tree.
+mkdir -p "$tmp/gencontrol/debian"
+dpkg-deb -x "$deb" "$tmp/gencontrol/debian/studente"
+printf 'Source: studente\nMaintainer: %s\n\nPackage: studente\nArchitecture: any\nDescription: -\n -\n' \
+  "$(dpkg-deb -f "$deb" Maintainer)" >"$tmp/gencontrol/debian/control"
+zcat "$tmp/gencontrol/debian/studente/usr/share/doc/studente/changelog.gz" >"$tmp/gencontrol/debian/changelog"
+calcolata=$(cd "$tmp/gencontrol" && dpkg-gencontrol -pstudente -Pdebian/studente -O 2>&1 | sed -n 's/^Installed-Size: //p')
+dichiarata=$(dpkg-deb -f "$deb" Installed-Size)
+problemi=""
+[[ -n $calcolata && $dichiarata == "$calcolata" ]] || problemi="Installed-Size $dichiarata, dpkg-gencontrol computes '$calcolata'"
+esito "Installed-Size as dpkg-gencontrol computes it ($dichiarata)" "$problemi"
+
+# The Linux program hardened as Debian's hardening-check looks for it, every
+# line but control flow integrity, which bookworm's own start files rule out
+# (CONTRIBUTING says why): the program's own code must still carry its
+# landing pads, so that the property comes the day the start files have it.
+rinforzato() {
+  local nome=$1 programma=$2 problemi=""
+  hardening-check --nocfprotection "$programma" >"$tmp/rinforzo" 2>&1 || problemi+="hardening-check failed; "
+  sed 's/^/  /' "$tmp/rinforzo"
+  objdump -d "$programma" | grep -q endbr64 || problemi+="no endbr64 in the program's code (-fcf-protection lost); "
+  esito "$nome" "$problemi"
+}
+rinforzato "the .deb's program hardened" "$tmp/gencontrol/debian/studente/usr/bin/studente"
+
+# Both Windows programs hardened, with the headers Windows checks for.
+for bit in 64 32; do
+  unzip -q -o "$zip$bit.zip" -d "$tmp/intestazioni"
+  if [[ $bit == 64 ]]; then processore=x86_64; else processore=i686; fi
+  bash tests/formato_windows.sh "$tmp/intestazioni/studente-$versione-win$bit/studente.exe" "$processore" >"$tmp/formato"
+  stato=$?
+  sed 's/^/  /' "$tmp/formato"
+  esito "the win$bit zip's program: format, DLLs and hardening" "$([[ $stato == 0 ]] || echo "see above")"
+done
+
 # Wine talks on standard error as it sets itself up; the 32-bit loader runs
 # on qemu-i386, which needs room reserved for its address space.
 export WINEDEBUG=-all WINEPREFIX=$tmp/wine QEMU_RESERVED_VA=0xffff0000
@@ -163,6 +201,20 @@ SOURCE_DATE_EPOCH=$epoca bash "$spazio/con spazio/studente/rilascio/crea.sh" >"$
   tail -n 20 "$tmp/spazio.log"
 stesse "built from a path with a space, on $(stat -f -c %T "$spazio") (the first on $(stat -f -c %T .))" \
   "$spazio/con spazio/studente"
+
+# A packager's flags go into the Linux program only: with Debian's own
+# flags in the environment, the zips are the same bytes as above, and the
+# .deb's program is hardened still.
+sorgenti "$tmp/pacchettizzatore"
+(cd "$tmp/pacchettizzatore" && eval "$(dpkg-buildflags --export=sh)" && SOURCE_DATE_EPOCH=$epoca bash rilascio/crea.sh) \
+  >"$tmp/pacchettizzatore.log" 2>&1 || tail -n 20 "$tmp/pacchettizzatore.log"
+problemi=""
+for bit in 64 32; do
+  cmp -s "$zip$bit.zip" "$tmp/pacchettizzatore/${zip}$bit.zip" || problemi+="the win$bit zip differs; "
+done
+esito "with dpkg-buildflags: the same zips" "$problemi"
+dpkg-deb -x "$tmp/pacchettizzatore/$deb" "$tmp/pacchettizzatore/albero"
+rinforzato "with dpkg-buildflags: the .deb's program hardened" "$tmp/pacchettizzatore/albero/usr/bin/studente"
 
 # Sources exported into some other git repository have no date of their
 # own: the build asks for one in one line instead of taking that

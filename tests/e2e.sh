@@ -252,27 +252,33 @@ resto)
   con 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
   ;;
 enorme)
-  # A name of 2^31 + 5 bytes, more than one write can hand a runtime that
-  # counts it in an int (Windows'), compared byte for byte as it streams by:
-  # the output holds the name twice, too much to keep.
-  if scelto "name over 2 GiB"; then
+  # Names too long to keep, compared byte for byte as they stream by (the
+  # output holds the name twice), fed through a pipe.
+  in_flusso() {
+    local nome=$1 lunghezza=$2 fine problemi=""
+    scelto "$nome" || return 0
     if ((windows)); then fine=$'\r\n'; else fine=$'\n'; fi
-    nome() { head -c $(((1 << 31) + 5)) /dev/zero | tr '\0' Q; }
+    lettere() { head -c "$lunghezza" /dev/zero | tr '\0' Q; }
     atteso() {
       prompt 3 | righe
-      nome
+      lettere
       printf '%s20%s1.65%slo studente ' "$fine" "$fine" "$fine"
-      nome
+      lettere
       printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s%s' "${voti[0]}" "$fine"
       printf '%s%s%s%s' "${voti[1]}" "$fine" "${voti[2]}" "$fine"
     }
-    "${programma[@]}" < <(nome; printf ' 20 1.65\n') 2>"$tmp/err" | cmp - <(atteso) >"$tmp/cmp" 2>&1
-    stati=("${PIPESTATUS[@]}")
-    problemi=""
+    "${programma[@]}" < <(lettere; printf ' 20 1.65\n') 2>"$tmp/err" | cmp - <(atteso) >"$tmp/cmp" 2>&1
+    local stati=("${PIPESTATUS[@]}")
     [[ ${stati[0]} == 0 && ! -s $tmp/err ]] || problemi+="status ${stati[0]}, standard error '$(head -c 300 "$tmp/err")'; "
     [[ ${stati[1]} == 0 ]] || problemi+="standard output differs: $(head -c 200 "$tmp/cmp"); "
-    esito "name over 2 GiB" "$problemi"
-  fi
+    esito "$nome" "$problemi"
+  }
+  # More than one write can hand a runtime that counts it in an int
+  # (Windows').
+  in_flusso "name over 2 GiB" $(((1 << 31) + 5))
+  # The longest name a 32-bit string holds: a 32-bit Windows program has
+  # room for it only with the 4 GiB of a large-address-aware one.
+  in_flusso "longest 32-bit name" $(((1 << 30) - 1))
   ;;
 interattivo)
   # Each answer is written only once its prompt has appeared, and the report
