@@ -15,6 +15,8 @@ if(WIN32)
   math(EXPR inizio "${inizio} + 5")
   math(EXPR lunghezza "${fine} - ${inizio}")
   string(SUBSTRING "${pagina}" ${inizio} ${lunghezza} STUDENTE_ERRORI)
+  # The page writes a minus sign as \-, as roff wants it.
+  string(REPLACE "\\-" "-" STUDENTE_ERRORI "${STUDENTE_ERRORI}")
   # Lines put in by substitution keep their own ends, so they get CR LF here.
   string(REPLACE "\n" "\r\n    " STUDENTE_ERRORI "    ${STUDENTE_ERRORI}")
   string(LENGTH "studente ${PROJECT_VERSION} for Windows" lunghezza)

@@ -75,7 +75,7 @@ for bit in 64 32; do
   [[ $guida == *"ha preso un voto di 12"$'\r\n'"    18"$'\r\n'"    5"$'\r'* ]] || problemi+="no Windows session; "
   while IFS= read -r riga; do
     [[ $guida == *"    $riga"$'\r'* ]] || problemi+="no '$riga'; "
-  done < <(sed -n '/^\.SH DIAGNOSTICS/,/^\.EE/{/^studente: /p}' studente.1)
+  done < <(sed -n '/^\.SH DIAGNOSTICS/,/^\.EE/{/^studente: /{s/\\-/-/g;p}}' studente.1)
   esito "the guide in the win$bit zip" "$problemi"
 done
 

@@ -156,9 +156,10 @@ private:
         } catch (const std::bad_alloc&) {
             riserva(blocco, minimo);
         }
-        // A block with room for the whole word so far takes it in: the
-        // copy is short next to the room, and the word stays in one piece.
-        if (blocco.capacity() - in_mano >= totale) {
+        // While the word so far is short, a block with room for all of it
+        // takes it in, so that the word stays in one piece: the copy holds
+        // it twice over only for a moment, and only a few MiB of it.
+        if (totale <= 2 * dimensione_blocco && blocco.capacity() - in_mano >= totale) {
             for (std::string& prima : blocchi)
                 blocco += prima;
             blocchi.clear();
