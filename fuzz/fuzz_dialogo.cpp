@@ -11,8 +11,10 @@
 #include "sorgente.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,7 +22,9 @@
 namespace {
 
 const std::string domande = "inserisci nome person \ninserisci eta person \ninserisci altezza person \n";
-const std::string errore_lettura = "studente: errore di lettura dall'input standard\n";
+// The injected read failure is EIO, which the line must name.
+const std::string errore_lettura =
+    std::string("studente: errore di lettura dall'input standard: ") + std::strerror(EIO) + "\n";
 
 // Small pieces, as a terminal or a pipe hands them out, so that words fall
 // across the reader's refills; for inputs of odd length the source also
