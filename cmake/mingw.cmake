@@ -14,14 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Hardened as Windows programs are checked for: ASLR and DEP come with the
-# linker's defaults; a stack protector and fortified C functions come from
-# libssp. The C++ runtime and libssp go inside the program, which then needs
-# no DLL that a bare Windows lacks.
-set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+# The C++ runtime goes inside the program, which then needs no DLL that a
+# bare Windows lacks.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-  # 4 GiB of address space instead of 2 on 64-bit Windows, where most 32-bit
-  # programs run: room for a name of a gigabyte.
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--large-address-aware")
-endif()
