@@ -59,10 +59,9 @@ T chiedi_numero(lettore& risposte, const char* domanda, const campo& c,
     numero<T> letto = converti(parola);
     if (letto.stato == esito::valido)
         return letto.valore;
-    std::string riga = std::string(c.nome) +
-                       (letto.stato == esito::non_numero ? " non valida: " : " fuori intervallo: ") +
-                       citazione(parola) + ": serve " +
-                       (letto.stato == esito::non_numero ? c.forma : c.limiti);
+    bool non_numero = letto.stato == esito::non_numero;
+    std::string riga = std::string(c.nome) + (non_numero ? " non valida: " : " fuori intervallo: ") +
+                       citazione(parola) + ": serve " + (non_numero ? c.forma : c.limiti);
     // The likeliest slip of all: a name in two words, whose second word
     // then stands where the age should.
     if (c.forse_nome &&
