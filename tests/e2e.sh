@@ -4,8 +4,9 @@
 #
 # usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--only CASE] GROUP PROGRAM [ARGUMENT...]
 #   --windows          the program is a Windows build: its C library draws
-#                      other grades, its lines end in CR LF, and it may write
-#                      an exponent with three digits
+#                      other grades and words some errors' reasons otherwise,
+#                      its lines end in CR LF, and it may write an exponent
+#                      with three digits
 #   --32-bit           the program is a 32-bit Linux build run by qemu-i386
 #                      (the first word of PROGRAM): its memory is limited
 #                      with qemu's -R, which refuses a small ulimit -v, and a
