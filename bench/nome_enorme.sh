@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time and peak memory of the program on a name of 256 MiB, against
 # `LC_ALL=C wc -w` given the same input the same way: from a file, and
-# through a pipe (`cat file |` in front of both). The two run alternately,
+# through a pipe (`cat file |` in front of each). The two run alternately,
 # with `cat` to /dev/null beside them: the floor, a program that only reads.
 #
 # usage: bench/nome_enorme.sh [PROGRAM] [RUNS]
@@ -67,11 +67,13 @@ for modo in file pipe; do
   read -r tp tp_min tp_max < <(statistiche "$dati/programma" 1)
   read -r tw tw_min tw_max < <(statistiche "$dati/wc" 1)
   read -r tc tc_min tc_max < <(statistiche "$dati/cat" 1)
+  read -r u _ < <(statistiche "$dati/programma" 2)
+  read -r s _ < <(statistiche "$dati/programma" 3)
+  read -r mp _ < <(statistiche "$dati/programma" 4)
+  read -r f _ < <(statistiche "$dati/programma" 5)
   awk -v modo="$modo" -v dim="$dimensione" \
     -v tp="$tp" -v tp_min="$tp_min" -v tp_max="$tp_max" -v tw="$tw" -v tw_min="$tw_min" -v tw_max="$tw_max" \
-    -v tc="$tc" -v tc_min="$tc_min" -v tc_max="$tc_max" \
-    -v u="$(statistiche "$dati/programma" 2 | cut -d' ' -f1)" -v s="$(statistiche "$dati/programma" 3 | cut -d' ' -f1)" \
-    -v mp="$(statistiche "$dati/programma" 4 | cut -d' ' -f1)" -v f="$(statistiche "$dati/programma" 5 | cut -d' ' -f1)" '
+    -v tc="$tc" -v tc_min="$tc_min" -v tc_max="$tc_max" -v u="$u" -v s="$s" -v mp="$mp" -v f="$f" '
   BEGIN {
     rt = tp / tw; rm = mp * 1024 / dim
     printf "%s:\n", (modo == "file") ? "from a file" : "through a pipe"
