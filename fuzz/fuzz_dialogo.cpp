@@ -5,8 +5,9 @@
 //
 // The first three bytes choose a fault, the rest is the input. Byte 0: none
 // (0), a read that fails (1) or an end of input with more to come after it,
-// as at a terminal (2), taken modulo 3; bytes 1 and 2: where in the input
-// the fault comes, big-endian.
+// as at a terminal (2), taken modulo 3; and, in the next ternary digit
+// taken modulo 2, whether a Ctrl-Z byte ends the input, as on Windows;
+// bytes 1 and 2: where in the input the fault comes, big-endian.
 #include "dialogo.h"
 #include "sorgente.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (n < 3)
         return -1;
     const int guasto = dati[0] % 3;
+    const bool ctrl_z = dati[0] / 3 % 2 == 1;
     const std::size_t dove = std::size_t{dati[1]} << 8 | dati[2];
     sorgente risposte;
     prepara(risposte, reinterpret_cast<const char*>(dati) + 3, n - 3, guasto, dove);
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     std::stringbuf output, errori;
     std::streambuf* cout_precedente = std::cout.rdbuf(&output);
     std::streambuf* cerr_precedente = std::cerr.rdbuf(&errori);
-    int stato = dialogo(risposte, true);
+    int stato = dialogo(risposte, ctrl_z);
     std::cout.rdbuf(cout_precedente);
     std::cerr.rdbuf(cerr_precedente);
 

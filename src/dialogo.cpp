@@ -102,25 +102,26 @@ int codice_di(const std::ios_base::failure& f) {
 
 } // namespace
 
-int dialogo(std::streambuf& risposte, bool riposiziona) {
+int dialogo(std::streambuf& risposte, bool ctrl_z) {
     // Never seeded: the grades repeat from run to run.
     int voti[3];
     for (int i = 0; i <= 2; i++)
         voti[i] = std::rand() % 30 + 1;
+    std::optional<lettore> ingresso;
+    int stato = 0;
     try {
-        lettore ingresso(risposte);
-        std::string nome = chiedi(ingresso, "inserisci nome person ", "nome");
-        int eta = chiedi_numero(ingresso, "inserisci eta person ", campo_eta, eta_da_testo);
-        float altezza = chiedi_numero(ingresso, "inserisci altezza person ", campo_altezza, altezza_da_testo);
+        ingresso.emplace(risposte, ctrl_z);
+        std::string nome = chiedi(*ingresso, "inserisci nome person ", "nome");
+        int eta = chiedi_numero(*ingresso, "inserisci eta person ", campo_eta, eta_da_testo);
+        float altezza =
+            chiedi_numero(*ingresso, "inserisci altezza person ", campo_altezza, altezza_da_testo);
         studente s(voti, 2, std::move(nome), eta, altezza);
         scrivi_tutto([&] {
             s.visual();
             s.esami();
         });
-        if (riposiziona)
-            ingresso.restituisci();
     } catch (const fallimento& f) {
-        return errore(f.what(), f.codice);
+        stato = errore(f.what(), f.codice);
     } catch (const std::ios_base::failure& f) {
         // How a file buffer reports a read that failed, as opposed to the
         // end of input.
@@ -133,5 +134,9 @@ int dialogo(std::streambuf& risposte, bool riposiziona) {
     } catch (...) {
         return errore("errore imprevisto");
     }
-    return 0;
+    // Whether it wrote its report or stopped at an answer or at output that
+    // could not be written, a run leaves a file just past the last word it
+    // read: the next run of a class starts at a word, never inside one.
+    ingresso->restituisci();
+    return stato;
 }

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #ifdef __linux__
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -74,24 +73,6 @@ constexpr bool riservare_e_gratis = false;
 std::size_t spazio_per_tutto() { return 0; }
 #endif
 
-// Room for `quanto` bytes of a word. A large name is written once into fresh
-// memory, and nearly all of its time is the system handing out pages: asked
-// for huge pages, where the system has them, it hands out 2 MiB at a fault
-// instead of 4 KiB. Only a hint: refused, nothing changes.
-void riserva(std::string& blocco, std::size_t quanto) {
-    blocco.reserve(quanto);
-#ifdef MADV_HUGEPAGE
-    constexpr std::size_t pagina_enorme = std::size_t{2} << 20;
-    if (blocco.capacity() >= 2 * pagina_enorme) {
-        const std::uintptr_t pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        std::uintptr_t da = reinterpret_cast<std::uintptr_t>(blocco.data());
-        std::uintptr_t a = (da + blocco.capacity()) / pagina * pagina;
-        da = (da + pagina - 1) / pagina * pagina;
-        madvise(reinterpret_cast<void*>(da), a - da, MADV_HUGEPAGE);
-    }
-#endif
-}
-
 // A word that runs to the end of what the buffer holds, and so may go on in
 // the next read: kept in blocks so that it is never copied to grow, and made
 // one string only once its end is known.
@@ -128,7 +109,7 @@ public:
         // Each block is released as soon as it has been copied, so the word
         // is never held twice over.
         std::string parola;
-        riserva(parola, totale);
+        parola.reserve(totale);
         for (std::string& blocco : blocchi) {
             parola += blocco;
             std::string().swap(blocco);
@@ -152,9 +133,9 @@ private:
         // What is ready may be far more than the word, and more than memory
         // holds: being refused that much room is no failure.
         try {
-            riserva(blocco, std::min(voluti, blocco.max_size()));
+            blocco.reserve(std::min(voluti, blocco.max_size()));
         } catch (const std::bad_alloc&) {
-            riserva(blocco, minimo);
+            blocco.reserve(minimo);
         }
         // While the word so far is short, a block with room for all of it
         // takes it in, so that the word stays in one piece: the copy holds
@@ -173,7 +154,8 @@ private:
 
 } // namespace
 
-lettore::lettore(std::streambuf& sorgente) : sorgente(sorgente), buffer(dimensione_buffer) {}
+lettore::lettore(std::streambuf& sorgente, bool ctrl_z)
+    : sorgente(sorgente), buffer(dimensione_buffer), ctrl_z(ctrl_z) {}
 
 // Takes what the source already holds and waits only when it holds nothing,
 // so a reply is handled as soon as it has been typed. Once the input has
@@ -185,10 +167,17 @@ bool lettore::riempi() {
     }
     std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
+    std::size_t n = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
     inizio = 0;
-    fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
+    letti = fine = n;
     finito = fine == 0;
-    return !finito;
+    if (ctrl_z) {
+        if (const void* z = std::memchr(buffer.data(), '\x1a', fine)) {
+            fine = static_cast<std::size_t>(static_cast<const char*>(z) - buffer.data());
+            finito = true;
+        }
+    }
+    return fine != 0;
 }
 
 std::optional<std::string> lettore::parola() {
@@ -214,11 +203,11 @@ std::optional<std::string> lettore::parola() {
 }
 
 void lettore::restituisci() {
-    if (inizio == fine)
+    if (inizio == letti)
         return;
-    std::streamoff oltre = static_cast<std::streamoff>(fine - inizio);
+    std::streamoff oltre = static_cast<std::streamoff>(letti - inizio);
     if (sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in) != std::streampos(-1))
-        inizio = fine;
+        inizio = fine = letti;
 }
 
 numero<int> eta_da_testo(const std::string& parola) {

@@ -12,7 +12,10 @@
 
 class lettore {
 public:
-    explicit lettore(std::streambuf& sorgente);
+    // With `ctrl_z`, a Ctrl-Z byte ends the input wherever it stands, as
+    // Windows' text mode ends it: a program that reads its input in binary
+    // mode, to know exactly where it stands, still reads what a user typed.
+    lettore(std::streambuf& sorgente, bool ctrl_z);
 
     // The next word, skipping the whitespace before it; nothing once the
     // input ends first. Each read takes what the source has ready, and the
@@ -24,7 +27,8 @@ public:
 
     // Hands back to the source what was read beyond the last word, where the
     // source can seek: the next reader of a file then starts just past that
-    // word. Elsewhere (a pipe, a terminal) nothing changes.
+    // word (or at the Ctrl-Z that ended the input). Elsewhere (a pipe, a
+    // terminal) nothing changes.
     void restituisci();
 
 private:
@@ -32,8 +36,10 @@ private:
 
     std::streambuf& sorgente;
     std::vector<char> buffer;
-    std::size_t inizio = 0;
-    std::size_t fine = 0;
+    const bool ctrl_z;
+    std::size_t inizio = 0; // the next byte to look at
+    std::size_t fine = 0;   // the end of what may be words
+    std::size_t letti = 0;  // the end of what was read, a Ctrl-Z and beyond included
     bool finito = false;
 };
 

@@ -84,7 +84,10 @@ esito() {
 # Runs the program on $tmp/in with the given arguments, its output going to
 # $uscita, and compares with $tmp/atteso (standard output, unless $uscita is
 # elsewhere), the expected status $1 and the error line $2 (empty: none).
+# $tmp/atteso is in the platform's line ends unless $crudo, where it is
+# another program's output, byte for byte.
 uscita=
+crudo=0
 verifica() {
   local nome=$1 stato_atteso=$2 errore_atteso=$3 stato problemi=""
   shift 3
@@ -94,7 +97,7 @@ verifica() {
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
   if [[ -z $uscita ]]; then
     come_scritto <"$tmp/out" >"$tmp/out.norm"
-    righe <"$tmp/atteso" >"$tmp/atteso.norm"
+    if ((crudo)); then cat "$tmp/atteso"; else righe <"$tmp/atteso"; fi >"$tmp/atteso.norm"
     cmp -s "$tmp/out.norm" "$tmp/atteso.norm" || problemi+="standard output differs: $(cmp "$tmp/out.norm" "$tmp/atteso.norm" 2>&1 | head -c 200); "
   fi
   if [[ -n $errore_atteso ]]; then printf 'studente: %s\n' "$errore_atteso"; fi | righe >"$tmp/err.atteso"
@@ -176,8 +179,10 @@ errori)
   # typed at a console; elsewhere it is a byte like any other.
   if ((windows)); then
     errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 'altezza mancante (input terminato)'
+    errato "Ctrl-Z in a word" 'Zeta 2\0320 1.65\n'       3 'altezza mancante (input terminato)'
   else
     errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 "altezza non valida: \"\\x1a\"$decimale"
+    errato "Ctrl-Z in a word" 'Zeta 2\0320 1.65\n'       2 "eta non valida: \"2\\x1a0\"$intero"
   fi
   errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
     2 "eta fuori intervallo: \"$(printf '%*s' 40 '' | tr ' ' 9)\"...$fuori_eta"
@@ -198,9 +203,10 @@ output)
   uscita=/dev/full verifica "full disk" 1 "$scrittura: $enospc"
   printf '' >"$tmp/in"
   uscita=/dev/full verifica "full disk, first write" 1 "$scrittura: $enospc"
-  # The prompts fit in the file, the report does not.
+  # The prompts fit in the file, the report does not; the program itself
+  # takes the limit as a write error, not as the signal that would end it.
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
-  uscita=$tmp/limitato con 'trap "" XFSZ; ulimit -f 8 && exec "$@"' \
+  uscita=$tmp/limitato con 'ulimit -f 8 && exec "$@"' \
     "file size limit in the report" 1 "$scrittura: $limite"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   : >"$tmp/atteso"
@@ -236,21 +242,40 @@ grande)
   fi
   ;;
 resto)
-  # One student per run from one file: a run that writes its report leaves
-  # the file just past the height for whoever reads it next, however far
-  # ahead it read.
+  # One student per run from one file: every run leaves the file just past
+  # the last word it read, for whoever reads it next, however far ahead it
+  # read: after its report, after a bad answer, after a report that it
+  # could not write.
   for dimensione in small large; do
     resto=$'\nAda 30 1.5\n'
     if [[ $dimensione == large ]]; then resto+=$(head -c 100000 /dev/zero | tr '\0' x); fi
-    printf 'Zeta 20 1.65%s' "$resto" >"$tmp/in"
-    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
-    con '"$@" && "$@"' "two runs, $dimensione file" 0 ""
+    for fine in LF "CR LF"; do
+      if [[ $fine == "CR LF" ]]; then resto=${resto//$'\n'/$'\r\n'}; fi
+      printf 'Zeta 20 1.65%s' "$resto" >"$tmp/in"
+      { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
+      con '"$@" && "$@"' "two runs, $dimensione file, $fine" 0 ""
+    done
+    crudo=1
     printf '%s' "$resto" >"$tmp/atteso"
-    con '"$@" >/dev/null && exec cat' "the rest to cat, $dimensione file" 0 ""
+    for caso in "its report:Zeta 20 1.65" "a bad age:Zeta venti" "a bad height:Zeta 20 alto"; do
+      printf '%s%s' "${caso#*:}" "$resto" >"$tmp/in"
+      con '"$@" >/dev/null 2>&1; exec cat' "the rest to cat after ${caso%%:*}, $dimensione file" 0 ""
+    done
+    # The prompts fit in the file, the report does not.
+    { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65%s' "$resto"; } >"$tmp/in"
+    con "(ulimit -f 8 && exec \"\$@\" >'$tmp/limitato' 2>/dev/null); exec cat" \
+      "the rest to cat after a report that could not be written, $dimensione file" 0 ""
+    crudo=0
   done
   printf 'Zeta 20 1.65\nAda 30 1.5\n\n' >"$tmp/in"
   { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
   con 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
+  if ((windows)); then
+    # Ctrl-Z ends the input for every run that comes to it.
+    printf 'Zeta 20 1.65\n\032Ada 30 1.5\n' >"$tmp/in"
+    { rapporto Zeta 20 1.65; prompt 1; } >"$tmp/atteso"
+    con '"$@" && "$@"' "Ctrl-Z after the first student" 1 "nome mancante (input terminato)"
+  fi
   ;;
 enorme)
   # Names too long to keep, compared byte for byte as they stream by (the

@@ -78,7 +78,7 @@ TEST_P(Fallimenti, OneLineAndStatusOne) {
     GetParam().input(risposte);
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte, true), 1);
+    EXPECT_EQ(dialogo(risposte, false), 1);
     EXPECT_EQ(output.str(), prompt(GetParam().domande));
     EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
     EXPECT_FALSE(risposte.letta_dopo_fine);
@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
              "eta non valida: \"20x\"" + serve_intero},
         caso{"nome_in_due_parole", [](sorgente& s) { s.pezzo("Mario Rossi 20 1.65\n"); }, 2,
              "eta non valida: \"Rossi\"" + serve_intero + forse_nome},
+        // A zero is a digit too: no hint about the name.
+        caso{"eta_con_solo_zeri", [](sorgente& s) { s.pezzo("Zeta 0.0 1.65\n"); }, 2,
+             "eta non valida: \"0.0\"" + serve_intero},
+        caso{"eta_zero_e_lettera", [](sorgente& s) { s.pezzo("Zeta 0x 1.65\n"); }, 2,
+             "eta non valida: \"0x\"" + serve_intero},
         caso{"eta_fuori_intervallo", [](sorgente& s) { s.pezzo("Zeta 99999999999 1.65\n"); }, 2,
              "eta fuori intervallo: \"99999999999\": serve un numero intero da -2147483648 a 2147483647"},
         caso{"altezza_con_la_virgola", [](sorgente& s) { s.pezzo("Zeta 20 1,65\n"); }, 3,
@@ -143,47 +148,72 @@ TEST(Dialogo, ReadsNothingBeyondTheHeight) {
     risposte.pezzo("Zeta\n").pezzo("20\n").pezzo("1.65\n").guasto();
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte, true), 0);
+    EXPECT_EQ(dialogo(risposte, false), 0);
     EXPECT_EQ(output.str().rfind(prompt(3) + "Zeta\n20\n1.65\nlo studente Zeta  di eta 20 ", 0), 0u);
     EXPECT_TRUE(errori.pezzi.empty());
     EXPECT_FALSE(risposte.guastata);
 }
 
-// One student per run from one file: a run that writes its report leaves
-// the input just past the height, even when it read far beyond it; a run
-// that fails, or is told not to, leaves it where reading stopped.
-TEST(Dialogo, LeavesTheRestToTheNextReader) {
+// One student per run from one file: the second run reads the second
+// student, however far beyond the first the first run read.
+TEST(Dialogo, TwoRunsFromOneFile) {
     const std::string dopo = "\nAda 30 1.5\n" + std::string(200000, 'x');
     std::stringbuf classe("Zeta 20 1.65" + dopo);
     cattura output;
-    EXPECT_EQ(dialogo(classe, true), 0);
-    auto letti = static_cast<std::size_t>(classe.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
-    EXPECT_EQ(classe.str().substr(letti), dopo);
-    EXPECT_EQ(dialogo(classe, true), 0);
+    EXPECT_EQ(dialogo(classe, false), 0);
+    EXPECT_EQ(dialogo(classe, false), 0);
     EXPECT_NE(output.str().find("Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso"),
               std::string::npos);
+}
 
-    const struct {
-        const char* input;
-        bool riposiziona;
-    } fermi[] = {{"Zeta 20 1.65 e altro", false}, {"Zeta venti 1.65 e altro", true}};
-    for (const auto& f : fermi) {
-        std::stringbuf risposte(f.input);
+// Where a run leaves a file for the next reader: just past the last word it
+// read, whether it wrote its report or stopped at an answer; or, where a
+// Ctrl-Z ended the input, at the Ctrl-Z. Each case runs on a short file and
+// on one that goes on far past what the reader reads ahead.
+struct resto {
+    const char* nome;
+    const char* letto; // what the run reads
+    const char* dopo;  // what it must leave to the next reader
+    bool ctrl_z;
+    int stato;
+};
+
+class Resto : public testing::TestWithParam<resto> {};
+
+TEST_P(Resto, NextReaderStartsPastTheLastWord) {
+    for (std::size_t coda : {0, 200000}) {
+        const std::string dopo = GetParam().dopo + std::string(coda, 'x');
+        std::stringbuf file(GetParam().letto + dopo);
+        cattura output;
         scritture errori;
-        dialogo(risposte, f.riposiziona);
-        EXPECT_EQ(risposte.in_avail(), 0) << f.input;
+        EXPECT_EQ(dialogo(file, GetParam().ctrl_z), GetParam().stato) << coda;
+        auto letti = static_cast<std::size_t>(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+        EXPECT_EQ(file.str().substr(letti), dopo) << coda;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Resto,
+    testing::Values(resto{"dopo_il_rapporto", "Zeta 20 1.65", "\nAda 30 1.5\n", false, 0},
+                    resto{"crlf", "Zeta 20 1.65", "\r\nAda 30 1.5\r\n", false, 0},
+                    resto{"dopo_un_eta_errata", "Zeta venti", " 1.65\nAda 30 1.5\n", false, 1},
+                    resto{"dopo_un_altezza_errata", "Zeta 20 alto", "\nAda 30 1.5\n", false, 1},
+                    resto{"ctrl_z_dopo_il_rapporto", "Zeta 20 1.65", "\n\032Ada 30 1.5\n", true, 0},
+                    resto{"ctrl_z_tra_le_parole", "Zeta 20 \n", "\032 1.65\n", true, 1},
+                    resto{"ctrl_z_in_una_parola", "Zeta 2", "\0320 1.65\n", true, 1},
+                    resto{"ctrl_z_un_byte_altrove", "Zeta 20 \032", " 1.65\n", false, 1}),
+    nome_del_caso());
+
 // A write that fails ends the run with the system's reason, where there is
-// one, whether it is a prompt or the report that cannot be written.
+// one, whether it is a prompt or the report that cannot be written; a run
+// whose report could not be written leaves its input just past the height.
 TEST(Dialogo, WriteErrorSaysWhy) {
     struct pieno : std::streambuf {
         pieno(std::size_t posto, int codice) : posto(posto), codice(codice) {}
         std::streamsize xsputn(const char*, std::streamsize n) override {
             std::streamsize scritti = std::min<std::streamsize>(n, static_cast<std::streamsize>(posto));
             posto -= static_cast<std::size_t>(scritti);
-            if (scritti < n)
+            if (scritti < n && codice != 0)
                 errno = codice;
             return scritti;
         }
@@ -195,23 +225,29 @@ TEST(Dialogo, WriteErrorSaysWhy) {
         int codice;
     };
     const std::string errore = "studente: errore di scrittura sull'output standard";
+    const std::string input = "Zeta 20 1.65\nAda";
     const struct {
         std::size_t posto;
         int codice;
         std::string riga;
-    } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n"},
-                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n"},
-                {10, 0, errore + "\n"}};
+        std::string dopo;
+    } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
+                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
+                // No reason given: none shown, whatever errno held before.
+                {10, 0, errore + "\n", input}};
     for (const auto& c : casi) {
-        std::stringbuf risposte("Zeta 20 1.65\n");
+        std::stringbuf risposte(input);
         pieno output(c.posto, c.codice);
         std::streambuf* precedente = std::cout.rdbuf(&output);
         scritture errori;
-        int stato = dialogo(risposte, true);
+        errno = EACCES;
+        int stato = dialogo(risposte, false);
         std::cout.rdbuf(precedente);
         std::cout.clear();
         EXPECT_EQ(stato, 1) << c.posto;
         EXPECT_EQ(errori.pezzi, std::vector<std::string>{c.riga}) << c.posto;
+        auto letti = static_cast<std::size_t>(risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+        EXPECT_EQ(input.substr(letti), c.dopo) << c.posto;
     }
 }
 
@@ -236,7 +272,7 @@ TEST_P(Eccezioni, EachCaughtAsItsLine) {
     } risposte(GetParam().lancia);
     cattura output;
     scritture errori;
-    EXPECT_EQ(dialogo(risposte, true), 1);
+    EXPECT_EQ(dialogo(risposte, false), 1);
     EXPECT_EQ(output.str(), prompt(1));
     EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
 }

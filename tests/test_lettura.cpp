@@ -31,7 +31,7 @@ sorgente a_pezzi(const std::vector<std::string>& pezzi, std::streamsize annuncia
 }
 
 std::vector<std::string> tutte(std::streambuf& sorgente) {
-    lettore l(sorgente);
+    lettore l(sorgente, false);
     std::vector<std::string> parole;
     while (std::optional<std::string> p = l.parola())
         parole.push_back(*p);
@@ -105,7 +105,7 @@ TEST(Lettore, WordsAcrossReads) {
 // without waiting for more input.
 TEST(Lettore, WaitsForNothingMoreThanTheWord) {
     sorgente terminale = a_pezzi({"Zeta\n", "20 ", "1.", "65\n", "ancora"});
-    lettore l(terminale);
+    lettore l(terminale, false);
     EXPECT_EQ(l.parola(), "Zeta");
     EXPECT_EQ(terminale.letture, 1u);
     EXPECT_EQ(l.parola(), "20");
