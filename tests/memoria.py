@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Peak resident memory of the program on a name of 64 MiB, read from a file
-and through a pipe: it must stay within 1.25 times the name, so a long name is
-never held twice over, and reach the name at least, or nothing was measured.
-Memory, unlike time, comes out the same on every run.
+"""Peak resident memory of the program on a long name, on each of the ways
+the reader takes memory for it: from a file (room for what the file holds),
+through a pipe (blocks, then room for anything once past the first), through
+a pipe with a name far past that point, and through a pipe where a limit on
+address space refuses the large room (blocks joined once). Each must stay
+within 1.25 times the name, so a long name is never held twice over, and
+reach the name at least, or nothing was measured. Memory, unlike time,
+comes out the same on every run.
 
 usage: memoria.py [--skip REASON] PROGRAM [ARGUMENT...]
   --skip REASON  this build cannot measure the program alone (sanitizers,
@@ -10,13 +14,22 @@ usage: memoria.py [--skip REASON] PROGRAM [ARGUMENT...]
                  reports as skipped
 """
 import os
+import resource
 import subprocess
 import sys
 import tempfile
 
 MIB = 1 << 20
-NOME = 64 * MIB
 LIMITE = 1.25
+
+# Name, length of the name, from a file (or through a pipe), and the limit
+# on address space (or none).
+CASI = [
+    ("64 MiB from a file", 64 * MIB, True, None),
+    ("64 MiB through a pipe", 64 * MIB, False, None),
+    ("256 MiB through a pipe", 256 * MIB, False, None),
+    ("64 MiB through a pipe, address space 512 MiB", 64 * MIB, False, 512 * MIB),
+]
 
 if sys.argv[1:2] == ["--skip"]:
     print("SKIP: peak memory not measured: %s" % sys.argv[2])
@@ -24,27 +37,32 @@ if sys.argv[1:2] == ["--skip"]:
 programma = sys.argv[1:]
 
 
-def scrivi_ingresso(f):
+def scrivi_ingresso(f, nome):
     # In pieces: the kernel counts this process's own peak in the child's,
     # as it was when the child started.
     pezzo = b"n" * MIB
-    for _ in range(NOME // MIB):
+    for _ in range(nome // MIB):
         f.write(pezzo)
     f.write(b" 20 1.65\n")
 
 
-def esegui(da_file):
+def esegui(nome, da_file, spazio):
     """Status and peak resident bytes of the program alone, its standard
     input a file or a pipe fed from here, its output thrown away."""
+
+    def limita():
+        if spazio is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (spazio, spazio))
+
     with tempfile.TemporaryFile() as f, tempfile.TemporaryFile() as errori:
         if da_file:
-            scrivi_ingresso(f)
+            scrivi_ingresso(f, nome)
             f.seek(0)
         p = subprocess.Popen(programma, stdin=f if da_file else subprocess.PIPE,
-                             stdout=subprocess.DEVNULL, stderr=errori)
+                             stdout=subprocess.DEVNULL, stderr=errori, preexec_fn=limita)
         if not da_file:
             try:
-                scrivi_ingresso(p.stdin)
+                scrivi_ingresso(p.stdin, nome)
                 p.stdin.close()
             except BrokenPipeError:
                 pass
@@ -56,11 +74,10 @@ def esegui(da_file):
 
 
 passati = falliti = 0
-for nome, da_file in (("from a file", True), ("through a pipe", False)):
-    stato, picco, errori = esegui(da_file)
-    rapporto = picco / NOME
-    print("%s: peak resident %.1f MiB for a name of %d MiB, %.3fx (limit %.2fx)"
-          % (nome, picco / MIB, NOME // MIB, rapporto, LIMITE))
+for caso, nome, da_file, spazio in CASI:
+    stato, picco, errori = esegui(nome, da_file, spazio)
+    rapporto = picco / nome
+    print("%s: peak resident %.1f MiB, %.3fx the name (limit %.2fx)" % (caso, picco / MIB, rapporto, LIMITE))
     problemi = []
     if rapporto > LIMITE:
         problemi.append("peak over the limit")
@@ -70,7 +87,7 @@ for nome, da_file in (("from a file", True), ("through a pipe", False)):
         problemi.append("status %d, standard error %r" % (stato, errori[:300]))
     if problemi:
         falliti += 1
-        print("FAIL %s: %s" % (nome, "; ".join(problemi)))
+        print("FAIL %s: %s" % (caso, "; ".join(problemi)))
     else:
         passati += 1
 print("memoria: %d passed, %d failed" % (passati, falliti))
