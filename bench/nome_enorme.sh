@@ -7,9 +7,13 @@
 # usage: bench/nome_enorme.sh [PROGRAM] [RUNS]
 #   PROGRAM defaults to build/studente, RUNS (each command, each way) to 5.
 # Prints medians and ranges, the ratios of the medians, and where the
-# program's time went (user and system seconds, page faults); exits 1 if a
-# target is missed, each way:
-#   time at most 0.5x that of wc -w, peak resident memory at most 1.25x the input.
+# program's time went (user and system seconds, page faults); exits 1 if
+# this run missed a target, each way:
+#   median time at most 0.5x that of wc -w, and from a file, where no cat
+#   shares the work, the slowest run too; peak resident memory at most 1.25x
+#   the input.
+# Times depend on the machine and its load: a target missed once is worth
+# a second run before it is worth a search.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programma=${1:-build/studente}
@@ -81,9 +85,11 @@ for modo in file pipe; do
     printf "            user %.2f s, system %.2f s, %d page faults (medians)\n", u, s, f
     printf "  wc -w:    median %.2f s (%.2f-%.2f)\n", tw, tw_min, tw_max
     printf "  cat:      median %.2f s (%.2f-%.2f), the floor\n", tc, tc_min, tc_max
+    rl = tp_max / tw
     printf "  time ratio   %.2fx wc -w (target at most 0.50x), %.1fx cat\n", rt, (tc > 0) ? tp / tc : 0
+    printf "  slowest run  %.2fx the median of wc -w%s\n", rl, (modo == "file") ? " (target at most 0.50x)" : ""
     printf "  memory ratio %.3fx the input (target at most 1.25x)\n", rm
-    exit (rt <= 0.5 && rm <= 1.25) ? 0 : 1
+    exit (rt <= 0.5 && rm <= 1.25 && (modo != "file" || rl <= 0.5)) ? 0 : 1
   }' || mancati=1
 done
 exit "$mancati"
