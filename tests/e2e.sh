@@ -54,6 +54,12 @@ else
   cartella="Is a directory" chiuso=$ebadf limite="File too large"
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
+# Shell code for a file size limit of 8 KiB on the program. Wine is a Linux
+# process, which SIGXFSZ would end, running a Windows program, which cannot
+# ignore a signal that Windows does not have: the limit stays a write
+# error only if Wine starts with the signal ignored.
+limita='ulimit -f 8 && '
+if ((windows)); then limita='trap "" XFSZ; '$limita; fi
 
 # Text as the platform writes it: a Windows program's lines end in CR LF.
 righe() { if ((windows)); then sed 's/$/\r/'; else cat; fi; }
@@ -206,7 +212,7 @@ output)
   # The prompts fit in the file, the report does not; the program itself
   # takes the limit as a write error, not as the signal that would end it.
   { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
-  uscita=$tmp/limitato con 'ulimit -f 8 && exec "$@"' \
+  uscita=$tmp/limitato con "$limita"'exec "$@"' \
     "file size limit in the report" 1 "$scrittura: $limite"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   : >"$tmp/atteso"
@@ -263,7 +269,7 @@ resto)
     done
     # The prompts fit in the file, the report does not.
     { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65%s' "$resto"; } >"$tmp/in"
-    con "(ulimit -f 8 && exec \"\$@\" >'$tmp/limitato' 2>/dev/null); exec cat" \
+    con "($limita exec \"\$@\" >'$tmp/limitato' 2>/dev/null); exec cat" \
       "the rest to cat after a report that could not be written, $dimensione file" 0 ""
     crudo=0
   done
