@@ -15,7 +15,7 @@
 #   --no-memory-limit  skip the case that limits the program's address space
 #                      (sanitizers and Wine reserve more than it allows)
 #   --only CASE        run only the case of that name, for a program that
-#                      takes a minute to start
+#                      is slow to start
 # GROUP is one of: esempio errori lettura output resto grande enorme interattivo terminale
 set -u
 

@@ -89,8 +89,11 @@ casi = [
      P[0] + b"Zeta\r\n" + P[1] + errore("eta mancante (input terminato)"), 1),
     ("Ctrl-D at the height", [(P[0], [b"Zeta\n"]), (P[1], [b"20\n"]), (P[2], ["EOF"])],
      P[0] + b"Zeta\r\n" + P[1] + b"20\r\n" + P[2] + errore("altezza mancante (input terminato)"), 1),
-    # The first Ctrl-D hands over the word typed so far, the second ends the
-    # input, and nothing after that may wait for more.
+    # After part of a word, Ctrl-D hands over what was typed and the word
+    # goes on; a second Ctrl-D ends it and the input, and nothing after that
+    # may wait for more.
+    ("Ctrl-D inside a word", [(P[0], [b"Ze", "EOF", b"ta\n"]), (P[1], [b"20\n"]), (P[2], [b"1.65\n"])],
+     P[0] + b"Zeta\r\n" + P[1] + b"20\r\n" + P[2] + b"1.65\r\n" + rapporto("Zeta", "20", "1.65"), 0),
     ("part of a word, then Ctrl-D twice", [(P[0], [b"Zeta"]), (b"Zeta", ["EOF"]), (b"Zeta", ["EOF"])],
      P[0] + b"Zeta" + P[1] + errore("eta mancante (input terminato)"), 1),
 ]
