@@ -107,6 +107,8 @@ int dialogo(std::streambuf& risposte, bool ctrl_z) {
     int voti[3];
     for (int i = 0; i <= 2; i++)
         voti[i] = std::rand() % 30 + 1;
+    // Built inside the try, where running out of memory has its line, and
+    // kept outside it, to be repositioned once the run is over.
     std::optional<lettore> ingresso;
     int stato = 0;
     try {

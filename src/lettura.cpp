@@ -167,9 +167,8 @@ bool lettore::riempi() {
     }
     std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
-    std::size_t n = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
     inizio = 0;
-    letti = fine = n;
+    letti = fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
     finito = fine == 0;
     if (ctrl_z) {
         if (const void* z = std::memchr(buffer.data(), '\x1a', fine)) {
