@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,43 +103,57 @@ int codice_di(const std::ios_base::failure& f) {
 
 } // namespace
 
-int dialogo(std::streambuf& risposte, bool ctrl_z) {
+int dialogo(std::streambuf& risposte, bool ctrl_z, [[maybe_unused]] bool sigpipe) {
     // Never seeded: the grades repeat from run to run.
     int voti[3];
     for (int i = 0; i <= 2; i++)
         voti[i] = std::rand() % 30 + 1;
     // Built inside the try, where running out of memory has its line, and
-    // kept outside it, to be repositioned once the run is over.
+    // kept outside it, so that a run that stops can put its input back.
     std::optional<lettore> ingresso;
-    int stato = 0;
+    // The one way a run stops: a run that has not read its student whole
+    // leaves the input where it found it, so that the next run starts with
+    // the same student, never inside it; then the line that says why.
+    auto ferma = [&](const char* messaggio, int codice = 0) {
+        if (ingresso)
+            ingresso->riavvolgi();
+#ifdef SIGPIPE
+        // A closed pipe ends the run as it ends most tools, with no line,
+        // but only now that the input is in place.
+        if (codice == EPIPE && sigpipe) {
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+#endif
+        return errore(messaggio, codice);
+    };
     try {
         ingresso.emplace(risposte, ctrl_z);
         std::string nome = chiedi(*ingresso, "inserisci nome person ", "nome");
         int eta = chiedi_numero(*ingresso, "inserisci eta person ", campo_eta, eta_da_testo);
         float altezza =
             chiedi_numero(*ingresso, "inserisci altezza person ", campo_altezza, altezza_da_testo);
+        // The student is read whole: the next reader starts past it, even
+        // if its report cannot be written.
+        ingresso->restituisci();
         studente s(voti, 2, std::move(nome), eta, altezza);
         scrivi_tutto([&] {
             s.visual();
             s.esami();
         });
+        return 0;
     } catch (const fallimento& f) {
-        stato = errore(f.what(), f.codice);
+        return ferma(f.what(), f.codice);
     } catch (const std::ios_base::failure& f) {
         // How a file buffer reports a read that failed, as opposed to the
         // end of input.
-        return errore("errore di lettura dall'input standard", codice_di(f));
+        return ferma("errore di lettura dall'input standard", codice_di(f));
     } catch (const std::bad_alloc&) {
-        return errore("memoria esaurita");
+        return ferma("memoria esaurita");
     } catch (const std::length_error&) {
         // A name longer than a string can hold: memory, in effect.
-        return errore("memoria esaurita");
+        return ferma("memoria esaurita");
     } catch (...) {
-        return errore("errore imprevisto");
+        return ferma("errore imprevisto");
     }
-    // Whether it wrote its report or stopped at an answer or at output that
-    // could not be written, a run leaves a file just past the last word it
-    // read: the next run of a class starts at a word, never inside one.
-    ingresso->restituisci();
-    return stato;
 }

@@ -7,9 +7,11 @@
 // Asks for the student on standard output, reading the answers from
 // `risposte`, and prints the report. Returns the exit status: 0 once the
 // report has been written, 1 after one line on standard error saying why not.
-// Unless a read failed or memory ran out, leaves `risposte`, where it can
-// seek, just past the last word read, for whoever reads it next. With
-// `ctrl_z`, a Ctrl-Z byte ends the input (see lettore).
-int dialogo(std::streambuf& risposte, bool ctrl_z);
+// Where `risposte` can seek, a run that read its height leaves it just past
+// the height before writing the report; any other run leaves it where it
+// found it. With `ctrl_z`, a Ctrl-Z byte ends the input (see lettore). With
+// `sigpipe`, output into a closed pipe ends the process by SIGPIPE (which
+// the caller has set to be ignored until then) instead of a line.
+int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe = false);
 
 #endif

@@ -155,17 +155,23 @@ private:
 } // namespace
 
 lettore::lettore(std::streambuf& sorgente, bool ctrl_z)
-    : sorgente(sorgente), buffer(dimensione_buffer), ctrl_z(ctrl_z) {}
+    : sorgente(sorgente), buffer(dimensione_buffer), ctrl_z(ctrl_z),
+      partenza(sorgente.pubseekoff(0, std::ios_base::cur, std::ios_base::in)) {}
 
-// Takes what the source already holds and waits only when it holds nothing,
-// so a reply is handled as soon as it has been typed. Once the input has
-// ended it is never read again: a terminal would wait for more after Ctrl-D.
+// Takes what the source says is ready, so that a file or a pipe is read in
+// pieces as large as the buffer, and waits only when nothing is, so a reply
+// is handled as soon as it has been typed. Once the input has ended it is
+// never read again: a terminal would wait for more after Ctrl-D.
 bool lettore::riempi() {
-    if (finito || sorgente.sgetc() == std::streambuf::traits_type::eof()) {
+    if (finito)
+        return false;
+    std::streamsize pronti = sorgente.in_avail();
+    if (pronti == 0 && sorgente.sgetc() != std::streambuf::traits_type::eof())
+        pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
+    if (pronti <= 0) {
         finito = true;
         return false;
     }
-    std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
     inizio = 0;
     letti = fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
@@ -202,11 +208,16 @@ std::optional<std::string> lettore::parola() {
 }
 
 void lettore::restituisci() {
-    if (inizio == letti)
-        return;
     std::streamoff oltre = static_cast<std::streamoff>(letti - inizio);
-    if (sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in) != std::streampos(-1))
+    partenza = sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in);
+    if (partenza != std::streampos(-1))
         inizio = fine = letti;
+}
+
+void lettore::riavvolgi() {
+    if (partenza != std::streampos(-1) &&
+        sorgente.pubseekpos(partenza, std::ios_base::in) != std::streampos(-1))
+        inizio = fine = letti = 0;
 }
 
 numero<int> eta_da_testo(const std::string& parola) {

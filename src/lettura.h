@@ -18,18 +18,24 @@ public:
     lettore(std::streambuf& sorgente, bool ctrl_z);
 
     // The next word, skipping the whitespace before it; nothing once the
-    // input ends first. Each read takes what the source has ready, and the
-    // next read comes only when the word may go on past it, so an answer is
-    // handed over as soon as the whitespace after it has arrived. A read
+    // input ends first. Each read takes what the source has ready, up to the
+    // buffer, waiting for a byte only when nothing is; and the next read
+    // comes only when the word may go on past it, so an answer is handed
+    // over as soon as the whitespace after it has arrived. A read
     // that fails is the source's exception (std::ios_base::failure from a
     // file buffer); a word longer than a string can hold, std::length_error.
     std::optional<std::string> parola();
 
-    // Hands back to the source what was read beyond the last word, where the
-    // source can seek: the next reader of a file then starts just past that
-    // word (or at the Ctrl-Z that ended the input). Elsewhere (a pipe, a
-    // terminal) nothing changes.
+    // Puts the source, where it can seek, just past the last word read (or
+    // at the Ctrl-Z that ended the input): what was read ahead of it goes
+    // back for the next reader, and the words so far are used for good.
+    // Elsewhere (a pipe, a terminal) nothing changes.
     void restituisci();
+
+    // Puts the source, where it can seek, back where this reader found it,
+    // or where restituisci last left it: the words read since then are
+    // unread again. Allocates nothing, since memory may be what ran out.
+    void riavvolgi();
 
 private:
     bool riempi();
@@ -41,6 +47,7 @@ private:
     std::size_t fine = 0;   // the end of what may be words
     std::size_t letti = 0;  // the end of what was read, a Ctrl-Z and beyond included
     bool finito = false;
+    std::streampos partenza; // where riavvolgi goes back to; -1 where the source cannot seek
 };
 
 // A word read as a number: its value, or why it is none.

@@ -1,17 +1,44 @@
 #include "dialogo.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <exception>
+#include <new>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
+namespace {
+
+// Memory ran out before the standard streams were whole, or with none left
+// even to report it the usual way: C's standard error says so, and the
+// program leaves without touching the streams.
+[[noreturn]] void memoria_esaurita() {
+    std::fputs("studente: memoria esaurita\n", stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
 int main() {
+    // Every exception is caught, so the runtime ends the program only when
+    // it has no memory left to throw one.
+    std::set_terminate(memoria_esaurita);
 #ifdef SIGXFSZ
     // A file size limit is a write error like any other, with its line.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
+    // Left at its default, the signal could end a run in the middle of a
+    // student; the run raises it itself, once its input is in place. A
+    // caller that ignores it gets a write error's line instead.
+    const bool sigpipe = std::signal(SIGPIPE, SIG_IGN) == SIG_DFL;
+#else
+    const bool sigpipe = false;
 #endif
 #ifdef _WIN32
     // Text mode would drop the CR of each CR LF, and with it any way to tell
@@ -24,6 +51,11 @@ int main() {
 #endif
     // The answers are read in bulk from the buffer of standard input, which
     // the standard streams keep only when not synchronised with C's stdio.
-    std::ios::sync_with_stdio(false);
-    return dialogo(*std::cin.rdbuf(), ctrl_z);
+    try {
+        std::ios::sync_with_stdio(false);
+    } catch (const std::bad_alloc&) {
+        // The streams are left half rebuilt.
+        memoria_esaurita();
+    }
+    return dialogo(*std::cin.rdbuf(), ctrl_z, sigpipe);
 }

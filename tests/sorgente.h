@@ -2,6 +2,8 @@
 // piece per read, as a terminal hands out one line, and it may end early
 // with more still to come (a terminal after Ctrl-D) or fail (a file buffer
 // whose read fails throws). It notes every read that comes after an end.
+// One that stands for a file can also say where it is and be put back
+// anywhere in its pieces, as a file can.
 #ifndef STUDENTE_SORGENTE_H
 #define STUDENTE_SORGENTE_H
 
@@ -31,7 +33,8 @@ public:
     }
 
     // What the source says is ready between reads: for a file, all that is
-    // left (`come_file`), else a fixed count, 0 for "cannot tell".
+    // left (`come_file`, which can also seek), else a fixed count, 0 for
+    // "cannot tell".
     std::streamsize annunciati = 0;
     bool come_file = false;
 
@@ -47,6 +50,35 @@ protected:
         for (std::size_t i = prossimo; i < passi.size() && passi[i].tipo == passo::pezzo; ++i)
             resto += static_cast<std::streamsize>(passi[i].testo.size());
         return resto;
+    }
+
+    pos_type seekoff(off_type scarto, std::ios_base::seekdir da, std::ios_base::openmode) override {
+        off_type base = 0;
+        if (da == std::ios_base::cur)
+            base = posizione();
+        else if (da == std::ios_base::end)
+            base = fino_a(passi.size());
+        return seekpos(base + scarto, std::ios_base::in);
+    }
+
+    pos_type seekpos(pos_type dove, std::ios_base::openmode) override {
+        off_type resto = dove;
+        if (!come_file || resto < 0 || resto > fino_a(passi.size()))
+            return pos_type(off_type(-1));
+        // Just before the step that the position reaches, or inside the
+        // piece that holds it: a fault or an end lies between two pieces.
+        std::size_t i = 0;
+        for (; i < passi.size() && resto > 0; ++i)
+            if (passi[i].tipo == passo::pezzo)
+                resto -= static_cast<off_type>(passi[i].testo.size());
+        prossimo = i;
+        setg(nullptr, nullptr, nullptr);
+        if (resto < 0) {
+            std::string& t = passi[i - 1].testo;
+            setg(t.data(), t.data() + t.size() + resto, t.data() + t.size());
+        }
+        finita = false;
+        return dove;
     }
 
     int_type underflow() override {
@@ -72,6 +104,16 @@ protected:
     }
 
 private:
+    // The bytes of the pieces before step `n`.
+    off_type fino_a(std::size_t n) const {
+        off_type somma = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (passi[i].tipo == passo::pezzo)
+                somma += static_cast<off_type>(passi[i].testo.size());
+        return somma;
+    }
+    off_type posizione() const { return fino_a(prossimo) - (egptr() - gptr()); }
+
     struct passo {
         enum { pezzo, fine, guasto } tipo;
         std::string testo;

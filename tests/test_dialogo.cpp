@@ -166,47 +166,74 @@ TEST(Dialogo, TwoRunsFromOneFile) {
               std::string::npos);
 }
 
-// Where a run leaves a file for the next reader: just past the last word it
-// read, whether it wrote its report or stopped at an answer; or, where a
-// Ctrl-Z ended the input, at the Ctrl-Z. Each case runs on a short file and
-// on one that goes on far past what the reader reads ahead.
+// Where a run leaves a file for the next reader: just past the height once
+// it has read it, whether or not it wrote its report (or, where a Ctrl-Z
+// ended the input, at the Ctrl-Z); where it found it if it stopped before,
+// so that the next run starts with the same student. Each case runs on a
+// short file, on one whose first word runs past what the reader reads in
+// one go, and on one that goes on far past it.
 struct resto {
     const char* nome;
-    const char* letto; // what the run reads
-    const char* dopo;  // what it must leave to the next reader
+    const char* input;
+    std::size_t usati; // the bytes the run uses up: the student, or none
     bool ctrl_z;
     int stato;
 };
 
 class Resto : public testing::TestWithParam<resto> {};
 
-TEST_P(Resto, NextReaderStartsPastTheLastWord) {
-    for (std::size_t coda : {0, 200000}) {
-        const std::string dopo = GetParam().dopo + std::string(coda, 'x');
-        std::stringbuf file(GetParam().letto + dopo);
-        cattura output;
-        scritture errori;
-        EXPECT_EQ(dialogo(file, GetParam().ctrl_z), GetParam().stato) << coda;
-        auto letti = static_cast<std::size_t>(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
-        EXPECT_EQ(file.str().substr(letti), dopo) << coda;
-    }
+TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
+    const std::string input = GetParam().input;
+    for (std::size_t lungo : {0, 70000})
+        for (std::size_t coda : {0, 200000}) {
+            const std::string file = std::string(lungo, 'n') + input + std::string(coda, 'x');
+            const std::size_t usati = GetParam().usati != 0 ? lungo + GetParam().usati : 0;
+            std::stringbuf classe(file);
+            cattura output;
+            scritture errori;
+            EXPECT_EQ(dialogo(classe, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
+            EXPECT_EQ(classe.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(usati))
+                << lungo << " " << coda;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, Resto,
-    testing::Values(resto{"dopo_il_rapporto", "Zeta 20 1.65", "\nAda 30 1.5\n", false, 0},
-                    resto{"crlf", "Zeta 20 1.65", "\r\nAda 30 1.5\r\n", false, 0},
-                    resto{"dopo_un_eta_errata", "Zeta venti", " 1.65\nAda 30 1.5\n", false, 1},
-                    resto{"dopo_un_altezza_errata", "Zeta 20 alto", "\nAda 30 1.5\n", false, 1},
-                    resto{"ctrl_z_dopo_il_rapporto", "Zeta 20 1.65", "\n\032Ada 30 1.5\n", true, 0},
-                    resto{"ctrl_z_tra_le_parole", "Zeta 20 \n", "\032 1.65\n", true, 1},
-                    resto{"ctrl_z_in_una_parola", "Zeta 2", "\0320 1.65\n", true, 1},
-                    resto{"ctrl_z_un_byte_altrove", "Zeta 20 \032", " 1.65\n", false, 1}),
+    testing::Values(resto{"dopo_il_rapporto", "Zeta 20 1.65\nAda 30 1.5\n", 12, false, 0},
+                    resto{"crlf", "Zeta 20 1.65\r\nAda 30 1.5\r\n", 12, false, 0},
+                    resto{"eta_errata", "Zeta venti 1.65\nAda 30 1.5\n", 0, false, 1},
+                    resto{"altezza_errata", "Zeta 20 alto\nAda 30 1.5\n", 0, false, 1},
+                    resto{"senza_altezza", "Zeta 20\n", 0, false, 1},
+                    resto{"ctrl_z_dopo_il_rapporto", "Zeta 20 1.65\n\032Ada 30 1.5\n", 12, true, 0},
+                    resto{"ctrl_z_subito_dopo_l_altezza", "Zeta 20 1.65\032", 12, true, 0},
+                    resto{"ctrl_z_tra_le_parole", "Zeta 20 \n\032 1.65\n", 0, true, 1},
+                    resto{"ctrl_z_in_una_parola", "Zeta 2\0320 1.65\n", 0, true, 1},
+                    resto{"ctrl_z_un_byte_altrove", "Zeta 20 \032 1.65\n", 0, false, 1}),
     nome_del_caso());
 
+// A read that fails, or input that ends early, even past what the reader
+// has read ahead, leaves a file where the run found it.
+TEST(Dialogo, StoppedReadConsumesNothing) {
+    const std::string nome(100000, 'n');
+    for (bool guasto : {true, false}) {
+        sorgente file;
+        file.come_file = true;
+        file.pezzo(nome.substr(0, 70000)).pezzo(nome.substr(70000));
+        if (guasto)
+            file.guasto();
+        else
+            file.fine();
+        file.pezzo(" 20 1.65\n");
+        cattura output;
+        scritture errori;
+        EXPECT_EQ(dialogo(file, false), 1) << guasto;
+        EXPECT_EQ(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(0)) << guasto;
+    }
+}
+
 // A write that fails ends the run with the system's reason, where there is
-// one, whether it is a prompt or the report that cannot be written; a run
-// whose report could not be written leaves its input just past the height.
+// one, whether it is a prompt or the report that cannot be written; the
+// input is used up only by a run that got as far as its report.
 TEST(Dialogo, WriteErrorSaysWhy) {
     struct pieno : std::streambuf {
         pieno(std::size_t posto, int codice) : posto(posto), codice(codice) {}
@@ -232,6 +259,9 @@ TEST(Dialogo, WriteErrorSaysWhy) {
         std::string riga;
         std::string dopo;
     } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
+                // The name read, the next prompt refused, as by a closed pipe
+                // whose signal is ignored.
+                {prompt(1).size() + 3, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", input},
                 {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
                 // No reason given: none shown, whatever errno held before.
                 {10, 0, errore + "\n", input}};

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -114,6 +116,32 @@ TEST(Lettore, WaitsForNothingMoreThanTheWord) {
     EXPECT_EQ(terminale.letture, 4u);
 }
 
+// A file is read in pieces as large as the reader's buffer, not in those of
+// the stream's own, smaller buffer: each refill takes what the stream says
+// is ready before asking it for a byte.
+TEST(Lettore, ReadsAFileInWholeBuffers) {
+    struct file : std::filebuf {
+        int underflow() override {
+            ++letture;
+            return std::filebuf::underflow();
+        }
+        std::streamsize xsgetn(char* s, std::streamsize n) override {
+            ++letture;
+            return std::filebuf::xsgetn(s, n);
+        }
+        int letture = 0;
+    } f;
+    const std::string percorso = testing::TempDir() + "lettore_file_intero";
+    const std::string nome(std::size_t{4} << 20, 'n');
+    std::ofstream(percorso, std::ios::binary) << nome << " 20";
+    ASSERT_TRUE(f.open(percorso, std::ios::in | std::ios::binary));
+    EXPECT_EQ(tutte(f), (std::vector<std::string>{nome, "20"}));
+    // 64 reads of 64 KiB, one that finds the end, and a few to spare.
+    EXPECT_LE(f.letture, 70);
+    f.close();
+    std::remove(percorso.c_str());
+}
+
 // A source may say far more input is ready than the word needs, or than
 // memory can hold: that is only a hint, and the word comes back whole.
 TEST(Lettore, ReadyInputIsOnlyAHint) {
@@ -200,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         caso_altezza{"esponente_maiuscolo_negativo", "1E-5", valido, 1e-5f},
         caso_altezza{"segni_ovunque", "+.5e+1", valido, 5.0f},
         caso_altezza{"massimo_float", "3.4028235e38", valido, 3.4028235e38f},
+        // Just below halfway to the next power of two: a float rounds it
+        // down to its largest, while a double read first rounds it up to
+        // halfway, and then to infinity.
+        caso_altezza{"bordo_del_float", "3.4028235677973366e38", valido, 3.4028235e38f},
         caso_altezza{"sottoflusso_a_zero", "1e-50", valido, 0.0f},
         caso_altezza{"subnormale", "1e-40", valido, 1e-40f},
         caso_altezza{"zero_per_esponente_enorme", "0e999999999999", valido, 0.0f},
