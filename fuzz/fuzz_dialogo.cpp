@@ -2,6 +2,8 @@
 // do: either the three prompts and a report with status 0 and nothing on
 // standard error, or status 1 with one error line and no report. It never
 // reads past an end of input, and a read that failed ends in its own line.
+// Where the source can seek, as a file can, a run that wrote its report
+// leaves it just past the height, and one that stopped where it found it.
 //
 // The first three bytes choose a fault, the rest is the input. Byte 0: none
 // (0), a read that fails (1) or an end of input with more to come after it,
@@ -29,7 +31,7 @@ const std::string errore_lettura =
 
 // Small pieces, as a terminal or a pipe hands them out, so that words fall
 // across the reader's refills; for inputs of odd length the source also
-// tells how much is left, as a file does.
+// tells how much is left and can seek, as a file does.
 void prepara(sorgente& s, const char* dati, std::size_t n, int guasto, std::size_t dove) {
     const std::size_t pezzo = 1 + n % 7;
     s.come_file = n % 2 == 1;
@@ -44,6 +46,22 @@ void prepara(sorgente& s, const char* dati, std::size_t n, int guasto, std::size
     if (guasto == 2)
         s.fine();
     a_pezzi(dove, n);
+}
+
+// Where the height ends: past the third word of what the reader may see,
+// the input up to an early end, and up to a Ctrl-Z where that ends it.
+std::size_t dopo_l_altezza(const char* dati, std::size_t n, bool ctrl_z) {
+    if (ctrl_z)
+        n = static_cast<std::size_t>(std::find(dati, dati + n, '\x1a') - dati);
+    auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    for (int parole = 0; parole < 3; ++parole) {
+        while (i < n && spazio(dati[i]))
+            ++i;
+        while (i < n && !spazio(dati[i]))
+            ++i;
+    }
+    return i;
 }
 
 } // namespace
@@ -74,5 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     bool fallito = stato == 1 && una_riga && solo_domande && (err == errore_lettura) == risposte.guastata;
     if ((!buono && !fallito) || risposte.letta_dopo_fine)
         std::abort();
+    if (risposte.come_file) {
+        const char* input = reinterpret_cast<const char*>(dati) + 3;
+        std::size_t visti = guasto == 2 ? std::min(dove, n - 3) : n - 3;
+        std::streamoff atteso = stato == 0 ? static_cast<std::streamoff>(dopo_l_altezza(input, visti, ctrl_z)) : 0;
+        if (risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in) != std::streampos(atteso))
+            std::abort();
+    }
     return 0;
 }

@@ -2,7 +2,7 @@
 # Runs the program as a user would on the cases of one group, and checks its
 # standard output byte for byte, its standard error and its exit status.
 #
-# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--only CASE] GROUP PROGRAM [ARGUMENT...]
+# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--only CASE] GROUP PROGRAM [ARGUMENT...]
 #   --windows          the program is a Windows build: its C library draws
 #                      other grades and words some errors' reasons otherwise,
 #                      its lines end in CR LF, and it may write an exponent
@@ -14,6 +14,9 @@
 #                      running out of memory does
 #   --no-memory-limit  skip the case that limits the program's address space
 #                      (sanitizers and Wine reserve more than it allows)
+#   --read-fault LIB   the library (tests/guasto_lettura.cpp) that, loaded
+#                      with LD_PRELOAD, makes standard input fail part-way;
+#                      without it, the cases that need it are left out
 #   --only CASE        run only the case of that name, for a program that
 #                      is slow to start
 # GROUP is one of: esempio errori lettura output resto grande enorme interattivo terminale
@@ -22,18 +25,20 @@ set -u
 windows=0
 bit32=0
 limite_memoria=1
+guasto=
 solo=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --windows) windows=1 ;;
     --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
+    --read-fault) guasto=$2; shift ;;
     --only) solo=$2; shift ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
 gruppo=$1
 shift
 programma=("$@")
@@ -91,13 +96,16 @@ esito() {
 # $uscita, and compares with $tmp/atteso (standard output, unless $uscita is
 # elsewhere), the expected status $1 and the error line $2 (empty: none).
 # $tmp/atteso is in the platform's line ends unless $crudo, where it is
-# another program's output, byte for byte.
+# another program's output, byte for byte. With $resto_atteso, a file, the
+# program has left $tmp/resto (see poi_cat), which must hold the same bytes.
 uscita=
 crudo=0
+resto_atteso=
 verifica() {
   local nome=$1 stato_atteso=$2 errore_atteso=$3 stato problemi=""
   shift 3
   scelto "$nome" || return 0
+  rm -f "$tmp/resto"
   "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
   stato=$?
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
@@ -108,6 +116,9 @@ verifica() {
   fi
   if [[ -n $errore_atteso ]]; then printf 'studente: %s\n' "$errore_atteso"; fi | righe >"$tmp/err.atteso"
   cmp -s "$tmp/err" "$tmp/err.atteso" || problemi+="standard error was '$(head -c 300 "$tmp/err")'; "
+  if [[ -n $resto_atteso ]]; then
+    cmp -s "$tmp/resto" "$resto_atteso" || problemi+="the next reader got another rest: $(cmp "$tmp/resto" "$resto_atteso" 2>&1 | head -c 200); "
+  fi
   esito "$nome" "$problemi"
 }
 
@@ -119,6 +130,15 @@ con() {
   shift
   verifica "$@"
   programma=("${diretto[@]}")
+}
+
+# con, for a case whose shell code runs the program on an open file and then
+# leaves the rest of that file, read by cat, in $tmp/resto; the status is
+# the program's, and $resto_atteso what the rest must be.
+poi_cat() {
+  local codice=$1
+  shift
+  con "set -o pipefail; $codice; s=\$?; cat >'$tmp/resto'; exit \$s" "$@"
 }
 
 # A good run: INPUT (a printf format), then the name, age and height as printed.
@@ -248,40 +268,134 @@ grande)
   fi
   ;;
 resto)
-  # One student per run from one file: every run leaves the file just past
-  # the last word it read, for whoever reads it next, however far ahead it
-  # read: after its report, after a bad answer, after a report that it
-  # could not write.
+  # One student per run from one file, each run followed by cat on the same
+  # open file. A run that has read its height leaves the file just past it
+  # before its report, so a report cut short has still used its student; a
+  # run that stops before that leaves the file where it found it, so the
+  # next run starts with the same student, never inside it.
+  intero=': serve un numero intero, come 20'
+  nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
+  scrittura="errore di scrittura sull'output standard"
+  resto_atteso=$tmp/resto.atteso
+  mkfifo "$tmp/tubo"
   for dimensione in small large; do
-    resto=$'\nAda 30 1.5\n'
-    if [[ $dimensione == large ]]; then resto+=$(head -c 100000 /dev/zero | tr '\0' x); fi
-    for fine in LF "CR LF"; do
-      if [[ $fine == "CR LF" ]]; then resto=${resto//$'\n'/$'\r\n'}; fi
-      printf 'Zeta 20 1.65%s' "$resto" >"$tmp/in"
-      { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
-      con '"$@" && "$@"' "two runs, $dimensione file, $fine" 0 ""
-    done
-    crudo=1
-    printf '%s' "$resto" >"$tmp/atteso"
-    for caso in "its report:Zeta 20 1.65" "a bad age:Zeta venti" "a bad height:Zeta 20 alto"; do
-      printf '%s%s' "${caso#*:}" "$resto" >"$tmp/in"
-      con '"$@" >/dev/null 2>&1; exec cat' "the rest to cat after ${caso%%:*}, $dimensione file" 0 ""
-    done
+    nome=Zeta dopo=$'\nAda 30 1.5\n'
+    if [[ $dimensione == large ]]; then
+      # The student straddles what the reader reads in one go, and more
+      # follows than it reads ahead.
+      nome=$(head -c 70000 /dev/zero | tr '\0' n)Zeta
+      dopo+=$(head -c 100000 /dev/zero | tr '\0' x)
+    fi
+    # CASE INPUT EXPECTED: the program's input, after the student's name,
+    # and what it leaves to cat: the rest past the height, or all of it.
+    ingresso() {
+      printf '%s%s' "$nome" "$1" >"$tmp/in"
+      if [[ $2 == dopo ]]; then printf '%s' "$dopo" >"$resto_atteso"; else cp "$tmp/in" "$resto_atteso"; fi
+    }
+    ingresso " 20 1.65$dopo" dopo
+    rapporto "$nome" 20 1.65 >"$tmp/atteso"
+    poi_cat '"$@"' "the rest to cat after its report, $dimensione file" 0 ""
+    ingresso " venti 1.65$dopo" tutto
+    prompt 2 >"$tmp/atteso"
+    poi_cat '"$@"' "the file to cat again after a bad age, $dimensione file" 1 "eta non valida: \"venti\"$intero$nome_intero"
+    ingresso " 20 alto$dopo" tutto
+    prompt 3 >"$tmp/atteso"
+    poi_cat '"$@"' "the file to cat again after a bad height, $dimensione file" 1 \
+      "altezza non valida: \"alto\": serve un numero decimale con il punto, come 1.65"
+    ingresso $' 20\n' tutto
+    poi_cat '"$@"' "the file to cat again after a missing height, $dimensione file" 1 "altezza mancante (input terminato)"
     # The prompts fit in the file, the report does not.
-    { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65%s' "$resto"; } >"$tmp/in"
-    con "($limita exec \"\$@\" >'$tmp/limitato' 2>/dev/null); exec cat" \
-      "the rest to cat after a report that could not be written, $dimensione file" 0 ""
-    crudo=0
+    printf '%s' "$(head -c 16384 /dev/zero | tr '\0' n) 20 1.65$dopo" >"$tmp/in"
+    printf '%s' "$dopo" >"$resto_atteso"
+    uscita=/dev/null poi_cat "($limita exec \"\$@\" >'$tmp/limitato')" \
+      "the rest to cat after a report that could not be written, $dimensione file" 1 "$scrittura: $limite"
+    # The first prompt fills the file to its size limit, so the second,
+    # asked once the name has been read, is refused.
+    ingresso " 20 1.65$dopo" tutto
+    primo=$(prompt 1 | righe | wc -c)
+    uscita=/dev/null poi_cat "head -c $((1024 - primo)) /dev/zero >'$tmp/limitato'; (${limita/8/1} exec \"\$@\" >>'$tmp/limitato')" \
+      "the file to cat again after a prompt that could not be written, $dimensione file" 1 "$scrittura: $limite"
+    if [[ -n $guasto ]]; then
+      # The read fails inside the student: in its age, read ahead with the
+      # name, or in the name, past the first read.
+      if [[ $dimensione == small ]]; then da=6; else da=66000; fi
+      ingresso " 20 1.65$dopo" tutto
+      prompt 1 >"$tmp/atteso"
+      poi_cat "LD_PRELOAD='$guasto' GUASTO_DA=$da ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 \"\$@\"" \
+        "the file to cat again after a read error, $dimensione file" 1 "errore di lettura dall'input standard: Input/output error"
+    fi
+    # Output into a pipe that no one reads: SIGPIPE ends the run without a
+    # line, once the input is in place; a Windows program has no such
+    # signal, and a caller that ignores it gets the line.
+    if ((windows)); then
+      rotto=(1 "$scrittura: Broken pipe")
+    else
+      rotto=(141 "")
+    fi
+    ingresso " 20 1.65$dopo" tutto
+    uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; \"\$@\" >&4" \
+      "the file to cat again after a closed pipe, $dimensione file" "${rotto[@]}"
+    if ((!windows)); then
+      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; trap '' PIPE; \"\$@\" >&4" \
+        "the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file" 1 "$scrittura: Broken pipe"
+      # The pipe has room for the first prompt alone, and its reader goes
+      # while the second waits, once the name has been read (unless the
+      # program is slow to start: then the first prompt meets it).
+      riempi="import fcntl, os; os.write(4, b'x' * (fcntl.fcntl(4, fcntl.F_GETPIPE_SZ) - $(prompt 1 | wc -c)))"
+      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo'; python3 -c \"$riempi\"; \"\$@\" <&0 >&4 3<&- 4>&- & sleep 1; exec 3<&- 4>&-; wait \$!" \
+        "the file to cat again after a pipe closed at the second prompt, $dimensione file" 141 ""
+    fi
   done
+  # The reader goes after the prompts, while the report, twice the long name,
+  # is still being written.
+  ingresso " 20 1.65$dopo" dopo
+  prompt 3 >"$tmp/atteso"
+  poi_cat '"$@" | head -n 3' "the rest to cat after a pipe closed in the report, large file" "${rotto[@]}"
+  if ((limite_memoria)); then
+    # Memory runs out in the name, on a 32-bit program also in a name longer
+    # than its strings hold.
+    head -c $((150 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
+    printf ' 20 1.65\nAda 30 1.5\n' >>"$tmp/in"
+    prompt 1 >"$tmp/atteso"
+    resto_atteso=$tmp/in
+    if ((bit32)); then
+      diretto=("${programma[@]}")
+      programma=("${diretto[0]}" -R 128M "${diretto[@]:1}")
+      poi_cat '"$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"
+      programma=("${diretto[@]}")
+      { head -c $((1 << 30)) /dev/zero | tr '\0' n; printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
+      poi_cat '"$@"' "the file to cat again after a name too long for a 32-bit string" 1 "memoria esaurita"
+    else
+      poi_cat 'ulimit -v 131072 && "$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"
+    fi
+    resto_atteso=$tmp/resto.atteso
+  fi
+  for fine in LF "CR LF"; do
+    dopo=$'\nAda 30 1.5\n'
+    if [[ $fine == "CR LF" ]]; then dopo=${dopo//$'\n'/$'\r\n'}; fi
+    printf 'Zeta 20 1.65%s' "$dopo" >"$tmp/in"
+    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
+    printf '%s' "${dopo#*1.5}" >"$resto_atteso"
+    poi_cat '"$@" && "$@"' "two runs, $fine" 0 ""
+  done
+  # The loop stops at the first student that is not valid, and leaves the
+  # file at it.
+  printf 'Zeta 20 1.65\nAda 30 1.5\n12345 2x 165\n12346 21 170\n' >"$tmp/in"
+  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 2; } >"$tmp/atteso"
+  printf '\n12345 2x 165\n12346 21 170\n' >"$resto_atteso"
+  poi_cat 'while "$@"; do :; done' "a run per student until one is not valid" 0 "eta non valida: \"2x\"$intero"
   printf 'Zeta 20 1.65\nAda 30 1.5\n\n' >"$tmp/in"
   { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
-  con 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
+  printf '\n\n' >"$resto_atteso"
+  poi_cat 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
   if ((windows)); then
     # Ctrl-Z ends the input for every run that comes to it.
     printf 'Zeta 20 1.65\n\032Ada 30 1.5\n' >"$tmp/in"
     { rapporto Zeta 20 1.65; prompt 1; } >"$tmp/atteso"
-    con '"$@" && "$@"' "Ctrl-Z after the first student" 1 "nome mancante (input terminato)"
+    printf '\n\032Ada 30 1.5\n' >"$resto_atteso"
+    poi_cat '"$@" && "$@"' "Ctrl-Z after the first student" 1 "nome mancante (input terminato)"
   fi
+  resto_atteso=
   ;;
 enorme)
   # Names too long to keep, compared byte for byte as they stream by (the
