@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Time and peak memory of the program on a name of 256 MiB, against
-# `LC_ALL=C wc -w` given the same input the same way: from a file, and
-# through a pipe (`cat file |` in front of each). The two run alternately,
-# with `cat` to /dev/null beside them: the floor, a program that only reads.
+# Time and peak memory of the program on a name of 256 MiB, given the input
+# from a file and through a pipe (`cat file |` in front of each command),
+# side by side with the floor, bench/pavimento.cpp, a program that only
+# reads the same input into fresh memory, and with `LC_ALL=C wc -w` as a
+# peer. The three run in turn, so that a change of load falls on all.
 #
 # usage: bench/nome_enorme.sh [PROGRAM] [RUNS]
 #   PROGRAM defaults to build/studente, RUNS (each command, each way) to 5.
-# Prints medians and ranges, the ratios of the medians, and where the
-# program's time went (user and system seconds, page faults); exits 1 if
-# this run missed a target, each way:
-#   median time at most 0.5x that of wc -w, and from a file, where no cat
-#   shares the work, the slowest run too; peak resident memory at most 1.25x
-#   the input.
+# Prints medians and ranges, the ratios to the floor, where the program's
+# time went (user and system seconds, page faults) and, with strace, its
+# read calls from the file; exits 1 if this run missed a target:
+#   each way, median time at most 1.5x the floor's, and peak resident
+#   memory at most 1.25x the input; from the file, at most one read call
+#   per 64 KiB of input, and a few more.
 # Times depend on the machine and its load: a target missed once is worth
 # a second run before it is worth a search.
 set -euo pipefail
@@ -23,6 +24,8 @@ giri=${2:-5}
 
 dati=$(mktemp -d)
 trap 'rm -rf "$dati"' EXIT
+pavimento=$dati/pavimento
+"${CXX:-c++}" -O2 -o "$pavimento" bench/pavimento.cpp
 ingresso=$dati/ingresso
 head -c $((256 << 20)) /dev/zero | tr '\0' n >"$ingresso"
 printf ' 20 1.65\n' >>"$ingresso"
@@ -56,40 +59,51 @@ statistiche() {
     printf "%g %g %g\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 
-printf 'input: %.1f MiB, %d runs of each command each way, alternating\n' \
+printf 'input: %.1f MiB, %d runs of each command each way, in turn\n' \
   "$(awk -v d="$dimensione" 'BEGIN {print d / 1048576}')" "$giri"
 mancati=0
 for modo in file pipe; do
   : >"$dati/programma"
+  : >"$dati/pavimento"
   : >"$dati/wc"
-  : >"$dati/cat"
   for ((i = 0; i < giri; i++)); do
     misura "$modo" "$programma" >>"$dati/programma"
+    misura "$modo" "$pavimento" >>"$dati/pavimento"
     LC_ALL=C misura "$modo" wc -w >>"$dati/wc"
-    misura "$modo" cat >>"$dati/cat"
   done
   read -r tp tp_min tp_max < <(statistiche "$dati/programma" 1)
+  read -r tf tf_min tf_max < <(statistiche "$dati/pavimento" 1)
   read -r tw tw_min tw_max < <(statistiche "$dati/wc" 1)
-  read -r tc tc_min tc_max < <(statistiche "$dati/cat" 1)
   read -r u _ < <(statistiche "$dati/programma" 2)
   read -r s _ < <(statistiche "$dati/programma" 3)
   read -r mp _ < <(statistiche "$dati/programma" 4)
   read -r f _ < <(statistiche "$dati/programma" 5)
+  read -r ff _ < <(statistiche "$dati/pavimento" 5)
   awk -v modo="$modo" -v dim="$dimensione" \
-    -v tp="$tp" -v tp_min="$tp_min" -v tp_max="$tp_max" -v tw="$tw" -v tw_min="$tw_min" -v tw_max="$tw_max" \
-    -v tc="$tc" -v tc_min="$tc_min" -v tc_max="$tc_max" -v u="$u" -v s="$s" -v mp="$mp" -v f="$f" '
+    -v tp="$tp" -v tp_min="$tp_min" -v tp_max="$tp_max" -v tf="$tf" -v tf_min="$tf_min" -v tf_max="$tf_max" \
+    -v tw="$tw" -v tw_min="$tw_min" -v tw_max="$tw_max" -v u="$u" -v s="$s" -v mp="$mp" -v f="$f" -v ff="$ff" '
   BEGIN {
-    rt = tp / tw; rm = mp * 1024 / dim
+    rt = (tf > 0) ? tp / tf : 0; rm = mp * 1024 / dim
     printf "%s:\n", (modo == "file") ? "from a file" : "through a pipe"
-    printf "  studente: median %.2f s (%.2f-%.2f), peak resident %.1f MiB\n", tp, tp_min, tp_max, mp / 1024
-    printf "            user %.2f s, system %.2f s, %d page faults (medians)\n", u, s, f
-    printf "  wc -w:    median %.2f s (%.2f-%.2f)\n", tw, tw_min, tw_max
-    printf "  cat:      median %.2f s (%.2f-%.2f), the floor\n", tc, tc_min, tc_max
-    rl = tp_max / tw
-    printf "  time ratio   %.2fx wc -w (target at most 0.50x), %.1fx cat\n", rt, (tc > 0) ? tp / tc : 0
-    printf "  slowest run  %.2fx the median of wc -w%s\n", rl, (modo == "file") ? " (target at most 0.50x)" : ""
+    printf "  studente:  median %.2f s (%.2f-%.2f), peak resident %.1f MiB\n", tp, tp_min, tp_max, mp / 1024
+    printf "             user %.2f s, system %.2f s, %d page faults (medians)\n", u, s, f
+    printf "  the floor: median %.2f s (%.2f-%.2f), %d page faults\n", tf, tf_min, tf_max, ff
+    printf "  wc -w:     median %.2f s (%.2f-%.2f)\n", tw, tw_min, tw_max
+    printf "  time ratio   %.2fx the floor (target at most 1.50x), %.2fx wc -w\n", rt, (tw > 0) ? tp / tw : 0
+    printf "  slowest run  %.2fx the median of the floor\n", (tf > 0) ? tp_max / tf : 0
     printf "  memory ratio %.3fx the input (target at most 1.25x)\n", rm
-    exit (rt <= 0.5 && rm <= 1.25 && (modo != "file" || rl <= 0.5)) ? 0 : 1
+    exit (rt <= 1.5 && rm <= 1.25) ? 0 : 1
   }' || mancati=1
 done
+
+# Read calls are a count, the same on every run.
+if command -v strace >/dev/null; then
+  strace -f -e trace=read -o "$dati/strace" "$programma" <"$ingresso" >/dev/null
+  letture=$(grep -c '^[0-9]* *read(0,' "$dati/strace" || true)
+  massimo=$((dimensione / 65536 + 16))
+  printf 'read calls on standard input, from the file: %d (target at most %d)\n' "$letture" "$massimo"
+  ((letture <= massimo)) || mancati=1
+else
+  echo "read calls not counted: apt-get install strace"
+fi
 exit "$mancati"

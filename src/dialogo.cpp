@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +102,7 @@ int codice_di(const std::ios_base::failure& f) {
 
 } // namespace
 
-int dialogo(std::streambuf& risposte, bool ctrl_z, [[maybe_unused]] bool sigpipe) {
+int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
     // Never seeded: the grades repeat from run to run.
     int voti[3];
     for (int i = 0; i <= 2; i++)
@@ -117,14 +116,8 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, [[maybe_unused]] bool sigpipe
     auto ferma = [&](const char* messaggio, int codice = 0) {
         if (ingresso)
             ingresso->riavvolgi();
-#ifdef SIGPIPE
-        // A closed pipe ends the run as it ends most tools, with no line,
-        // but only now that the input is in place.
-        if (codice == EPIPE && sigpipe) {
-            std::signal(SIGPIPE, SIG_DFL);
-            std::raise(SIGPIPE);
-        }
-#endif
+        if (codice == EPIPE && sigpipe)
+            return tubo_chiuso;
         return errore(messaggio, codice);
     };
     try {

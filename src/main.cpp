@@ -1,6 +1,7 @@
 #include "dialogo.h"
 
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,10 +34,12 @@ int main() {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 #ifdef SIGPIPE
-    // Left at its default, the signal could end a run in the middle of a
-    // student; the run raises it itself, once its input is in place. A
-    // caller that ignores it gets a write error's line instead.
-    const bool sigpipe = std::signal(SIGPIPE, SIG_IGN) == SIG_DFL;
+    // Left to itself, the signal could end a run in the middle of a student:
+    // it is held off until the input is in place, then raised. A caller that
+    // ignores or blocks it gets a write error's line instead, as before.
+    sigset_t bloccati;
+    const bool sigpipe = std::signal(SIGPIPE, SIG_IGN) == SIG_DFL &&
+                         sigprocmask(SIG_BLOCK, nullptr, &bloccati) == 0 && !sigismember(&bloccati, SIGPIPE);
 #else
     const bool sigpipe = false;
 #endif
@@ -57,5 +60,12 @@ int main() {
         // The streams are left half rebuilt.
         memoria_esaurita();
     }
-    return dialogo(*std::cin.rdbuf(), ctrl_z, sigpipe);
+    int stato = dialogo(*std::cin.rdbuf(), ctrl_z, sigpipe);
+#ifdef SIGPIPE
+    if (stato == tubo_chiuso) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+#endif
+    return stato;
 }

@@ -256,26 +256,32 @@ TEST(Dialogo, WriteErrorSaysWhy) {
     const struct {
         std::size_t posto;
         int codice;
+        bool sigpipe;
+        int stato;
         std::string riga;
         std::string dopo;
-    } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
-                // The name read, the next prompt refused, as by a closed pipe
-                // whose signal is ignored.
-                {prompt(1).size() + 3, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", input},
-                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
+    } casi[] = {{0, ENOSPC, false, 1, errore + ": " + std::strerror(ENOSPC) + "\n", input},
+                // The name read, the next prompt refused by a closed pipe:
+                // the caller that ignores SIGPIPE gets the line, the one that
+                // leaves it to us none, and the input is in place either way.
+                {prompt(1).size() + 3, EPIPE, false, 1, errore + ": " + std::strerror(EPIPE) + "\n", input},
+                {prompt(1).size() + 3, EPIPE, true, tubo_chiuso, "", input},
+                {prompt(3).size() + 5, EPIPE, true, tubo_chiuso, "", "\nAda"},
+                {prompt(3).size() + 5, EFBIG, true, 1, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
                 // No reason given: none shown, whatever errno held before.
-                {10, 0, errore + "\n", input}};
+                {10, 0, false, 1, errore + "\n", input}};
     for (const auto& c : casi) {
         std::stringbuf risposte(input);
         pieno output(c.posto, c.codice);
         std::streambuf* precedente = std::cout.rdbuf(&output);
         scritture errori;
         errno = EACCES;
-        int stato = dialogo(risposte, false);
+        int stato = dialogo(risposte, false, c.sigpipe);
         std::cout.rdbuf(precedente);
         std::cout.clear();
-        EXPECT_EQ(stato, 1) << c.posto;
-        EXPECT_EQ(errori.pezzi, std::vector<std::string>{c.riga}) << c.posto;
+        EXPECT_EQ(stato, c.stato) << c.posto;
+        EXPECT_EQ(errori.pezzi, c.riga.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.riga})
+            << c.posto;
         auto letti = static_cast<std::size_t>(risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
         EXPECT_EQ(input.substr(letti), c.dopo) << c.posto;
     }
