@@ -24,7 +24,7 @@ giri=${2:-5}
 
 dati=$(mktemp -d)
 trap 'rm -rf "$dati"' EXIT
-pavimento=$dati/pavimento
+pavimento=$dati/pavimento.bin
 "${CXX:-c++}" -O2 -o "$pavimento" bench/pavimento.cpp
 ingresso=$dati/ingresso
 head -c $((256 << 20)) /dev/zero | tr '\0' n >"$ingresso"
