@@ -11,7 +11,8 @@
 int main() {
     // Address space only: Linux gives a page when it is first written.
     constexpr std::size_t riserva = std::size_t{64} << 30;
-    void* memoria = mmap(nullptr, riserva, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* memoria =
+        mmap(nullptr, riserva, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memoria == MAP_FAILED) {
         std::perror("pavimento: mmap");
         return 1;

@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     if (risposte.come_file) {
         const char* input = reinterpret_cast<const char*>(dati) + 3;
         std::size_t visti = guasto == 2 ? std::min(dove, n - 3) : n - 3;
-        std::streamoff atteso = stato == 0 ? static_cast<std::streamoff>(dopo_l_altezza(input, visti, ctrl_z)) : 0;
+        std::streamoff atteso =
+            stato == 0 ? static_cast<std::streamoff>(dopo_l_altezza(input, visti, ctrl_z)) : 0;
         if (risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in) != std::streampos(atteso))
             std::abort();
     }

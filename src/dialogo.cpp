@@ -110,9 +110,9 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
     // Built inside the try, where running out of memory has its line, and
     // kept outside it, so that a run that stops can put its input back.
     std::optional<lettore> ingresso;
-    // The one way a run stops: a run that has not read its student whole
-    // leaves the input where it found it, so that the next run starts with
-    // the same student, never inside it; then the line that says why.
+    // The one way a run stops: its input goes back where the run found it
+    // or, once the student has been read whole, just past the student, so
+    // that no run starts inside one; then the line that says why.
     auto ferma = [&](const char* messaggio, int codice = 0) {
         if (ingresso)
             ingresso->riavvolgi();

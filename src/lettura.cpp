@@ -62,10 +62,12 @@ std::size_t spazio_per_tutto() {
     long pagina = sysconf(_SC_PAGESIZE);
     if (pagine <= 0 || pagina <= 0)
         return 0;
-    unsigned long long byte = static_cast<unsigned long long>(pagine) * static_cast<unsigned long long>(pagina);
+    unsigned long long byte =
+        static_cast<unsigned long long>(pagine) * static_cast<unsigned long long>(pagina);
     if (byte <= dimensione_blocco)
         return 0;
-    return static_cast<std::size_t>(std::min<unsigned long long>(byte - dimensione_blocco, std::string().max_size()));
+    return static_cast<std::size_t>(
+        std::min<unsigned long long>(byte - dimensione_blocco, std::string().max_size()));
 }
 #else
 constexpr bool riservare_e_gratis = false;

@@ -21,9 +21,9 @@ public:
     // input ends first. Each read takes what the source has ready, up to the
     // buffer, waiting for a byte only when nothing is; and the next read
     // comes only when the word may go on past it, so an answer is handed
-    // over as soon as the whitespace after it has arrived. A read
-    // that fails is the source's exception (std::ios_base::failure from a
-    // file buffer); a word longer than a string can hold, std::length_error.
+    // over as soon as the whitespace after it has arrived. A read that fails
+    // is the source's exception (std::ios_base::failure from a file buffer);
+    // a word longer than a string can hold, std::length_error.
     std::optional<std::string> parola();
 
     // Puts the source, where it can seek, just past the last word read (or

@@ -1,12 +1,13 @@
 #include "dialogo.h"
 
 #include <csignal>
-#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <exception>
+#include <iostream>
 #include <new>
+
+#include <signal.h> // sigprocmask, where there is SIGPIPE
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -259,6 +259,24 @@ grande)
       con 'ulimit -v 131072 && exec "$@"' "out of memory" 1 "memoria esaurita"
     fi
   fi
+  if ((limite_memoria && !bit32)); then
+    # However tight the limit, the program either runs, or stops with its
+    # line, or its loader refuses to start it; it never aborts.
+    printf 'Zeta 20 1.65\n' >"$tmp/in"
+    rapporto Zeta 20 1.65 >"$tmp/atteso"
+    problemi=""
+    for ((kib = 2048; kib <= 16384; kib += 8)); do
+      (ulimit -v "$kib" && exec "${programma[@]}") <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
+      stato=$?
+      case $stato in
+        0) cmp -s "$tmp/out" "$tmp/atteso" && [[ ! -s $tmp/err ]] ;;
+        1) [[ $(cat "$tmp/err") == "studente: memoria esaurita" ]] && cmp -s "$tmp/out" - < <(prompt 3 | head -c "$(wc -c <"$tmp/out")") ;;
+        127) [[ ! -s $tmp/out ]] ;;
+        *) false ;;
+      esac || problemi+="at $kib KiB, status $stato, standard error '$(head -c 200 "$tmp/err")'; "
+    done
+    scelto "every limit on memory" && esito "every limit on memory" "$problemi"
+  fi
   if ((bit32)); then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
     # memory, but in no string.

@@ -280,7 +280,8 @@ TEST(Dialogo, WriteErrorSaysWhy) {
         std::cout.rdbuf(precedente);
         std::cout.clear();
         EXPECT_EQ(stato, c.stato) << c.posto;
-        EXPECT_EQ(errori.pezzi, c.riga.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.riga})
+        EXPECT_EQ(errori.pezzi,
+                  c.riga.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.riga})
             << c.posto;
         auto letti = static_cast<std::size_t>(risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
         EXPECT_EQ(input.substr(letti), c.dopo) << c.posto;
