@@ -51,12 +51,13 @@ falliti=0
 if ((windows)); then voti=(12 18 5); else voti=(14 17 28); fi
 # The system's reasons for a failed read or write, as each C library words
 # them: a directory, a closed descriptor, one open the other way, a full
-# device, a file size limit. Wine's runtime maps some to EINVAL.
+# device, a file size limit, a pipe with no reader. Wine's runtime maps some
+# to EINVAL.
 ebadf="Bad file descriptor" enospc="No space left on device"
 if ((windows)); then
-  cartella="Invalid argument" chiuso="Invalid argument" limite="Invalid argument"
+  cartella="Invalid argument" chiuso="Invalid argument" limite="Invalid argument" tubo="Invalid argument"
 else
-  cartella="Is a directory" chiuso=$ebadf limite="File too large"
+  cartella="Is a directory" chiuso=$ebadf limite="File too large" tubo="Broken pipe"
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
 # Shell code for a file size limit of 8 KiB on the program. Wine is a Linux
@@ -346,7 +347,7 @@ resto)
     # line, once the input is in place; a Windows program has no such
     # signal, and a caller that ignores it gets the line.
     if ((windows)); then
-      rotto=(1 "$scrittura: Broken pipe")
+      rotto=(1 "$scrittura: $tubo")
     else
       rotto=(141 "")
     fi
@@ -355,7 +356,7 @@ resto)
       "the file to cat again after a closed pipe, $dimensione file" "${rotto[@]}"
     if ((!windows)); then
       uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; trap '' PIPE; \"\$@\" >&4" \
-        "the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file" 1 "$scrittura: Broken pipe"
+        "the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file" 1 "$scrittura: $tubo"
       # The pipe has room for the first prompt alone, and its reader goes
       # while the second waits, once the name has been read (unless the
       # program is slow to start: then the first prompt meets it).
