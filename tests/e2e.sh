@@ -262,11 +262,13 @@ grande)
   fi
   if ((limite_memoria && !bit32)); then
     # However tight the limit, the program either runs, or stops with its
-    # line, or its loader refuses to start it; it never aborts.
+    # line, or its loader refuses to start it; it never aborts. The limits
+    # rise 8 KiB at a time from 2 MiB to 1 MiB past the first that lets it
+    # run; the first run that goes wrong ends the case.
     printf 'Zeta 20 1.65\n' >"$tmp/in"
     rapporto Zeta 20 1.65 >"$tmp/atteso"
-    problemi=""
-    for ((kib = 2048; kib <= 16384; kib += 8)); do
+    problemi="" corse=
+    for ((kib = 2048; kib <= 65536; kib += 8)); do
       (ulimit -v "$kib" && exec "${programma[@]}") <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
       stato=$?
       case $stato in
@@ -274,8 +276,11 @@ grande)
         1) [[ $(cat "$tmp/err") == "studente: memoria esaurita" ]] && cmp -s "$tmp/out" - < <(prompt 3 | head -c "$(wc -c <"$tmp/out")") ;;
         127) [[ ! -s $tmp/out ]] ;;
         *) false ;;
-      esac || problemi+="at $kib KiB, status $stato, standard error '$(head -c 200 "$tmp/err")'; "
+      esac || { problemi="at $kib KiB, status $stato, standard error '$(head -c 200 "$tmp/err")'"; break; }
+      if ((stato == 0)) && [[ -z $corse ]]; then corse=$kib; fi
+      if [[ -n $corse ]] && ((kib >= corse + 1024)); then break; fi
     done
+    [[ -n $corse || -n $problemi ]] || problemi="no limit up to 64 MiB let it run"
     scelto "every limit on memory" && esito "every limit on memory" "$problemi"
   fi
   if ((bit32)); then
