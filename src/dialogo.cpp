@@ -127,7 +127,8 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
         float altezza =
             chiedi_numero(*ingresso, "inserisci altezza person ", campo_altezza, altezza_da_testo);
         // The student is read whole: the next reader starts past it, even
-        // if its report cannot be written.
+        // if its report cannot be written. A file that cannot be put there
+        // gets no report, which would claim a student the file still holds.
         ingresso->restituisci();
         studente s(voti, 2, std::move(nome), eta, altezza);
         scrivi_tutto([&] {
@@ -139,7 +140,8 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
         return ferma(f.what(), f.codice);
     } catch (const std::ios_base::failure& f) {
         // How a file buffer reports a read that failed, as opposed to the
-        // end of input.
+        // end of input, and how the reader reports a file it could not put
+        // past the student.
         return ferma("errore di lettura dall'input standard", codice_di(f));
     } catch (const std::bad_alloc&) {
         return ferma("memoria esaurita");

@@ -13,9 +13,10 @@ constexpr int tubo_chiuso = -1;
 // `risposte`, and prints the report. Returns the exit status: 0 once the
 // report has been written, 1 after one line on standard error saying why
 // not, or tubo_chiuso. Where `risposte` can seek, a run that read its
-// height leaves it just past the height before writing the report; any
-// other run leaves it where it found it. With `ctrl_z`, a Ctrl-Z byte ends
-// the input (see lettore).
+// height leaves it just past the height before writing the report (and
+// one that cannot put it there stops with a read error); any other run
+// leaves it where it found it. With `ctrl_z`, a Ctrl-Z byte ends the input
+// (see lettore).
 int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe = false);
 
 #endif

@@ -1,11 +1,13 @@
 #include "lettura.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ios>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -210,10 +212,15 @@ std::optional<std::string> lettore::parola() {
 }
 
 void lettore::restituisci() {
+    if (partenza == std::streampos(-1))
+        return;
     std::streamoff oltre = static_cast<std::streamoff>(letti - inizio);
-    partenza = sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in);
-    if (partenza != std::streampos(-1))
-        inizio = fine = letti;
+    errno = 0;
+    std::streampos dopo = sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in);
+    if (dopo == std::streampos(-1))
+        throw std::ios_base::failure("seek", std::error_code(errno, std::generic_category()));
+    partenza = dopo;
+    inizio = fine = letti;
 }
 
 void lettore::riavvolgi() {

@@ -29,7 +29,10 @@ public:
     // Puts the source, where it can seek, just past the last word read (or
     // at the Ctrl-Z that ended the input): what was read ahead of it goes
     // back for the next reader, and the words so far are used for good.
-    // Elsewhere (a pipe, a terminal) nothing changes.
+    // Elsewhere (a pipe, a terminal) nothing changes. A source that could
+    // seek when this reader found it and now cannot is a read that failed
+    // (std::ios_base::failure, with the system's reason): the words stay
+    // unread, and riavvolgi still goes back.
     void restituisci();
 
     // Puts the source, where it can seek, back where this reader found it,

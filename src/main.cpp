@@ -12,6 +12,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include "posizionale.h"
+
+#include <optional>
 #endif
 
 namespace {
@@ -61,7 +65,19 @@ int main() {
         // The streams are left half rebuilt.
         memoria_esaurita();
     }
-    int stato = dialogo(*std::cin.rdbuf(), ctrl_z, sigpipe);
+#ifdef _WIN32
+    // Windows has no read that leaves a file's offset alone: a run ended
+    // from outside leaves the file wherever reading stood.
+    std::streambuf& risposte = *std::cin.rdbuf();
+#else
+    // A file is read from the run's own cursor, so that its offset moves
+    // only once a student has been read whole, however the run ends.
+    std::optional<file_posizionale> file;
+    if (std::streamoff dove = file_posizionale::dove_sta(0); dove >= 0)
+        file.emplace(0, dove);
+    std::streambuf& risposte = file ? static_cast<std::streambuf&>(*file) : *std::cin.rdbuf();
+#endif
+    int stato = dialogo(risposte, ctrl_z, sigpipe);
 #ifdef SIGPIPE
     if (stato == tubo_chiuso) {
         std::signal(SIGPIPE, SIG_DFL);
