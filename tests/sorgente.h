@@ -3,7 +3,7 @@
 // with more still to come (a terminal after Ctrl-D) or fail (a file buffer
 // whose read fails throws). It notes every read that comes after an end.
 // One that stands for a file can also say where it is and be put back
-// anywhere in its pieces, as a file can.
+// anywhere in its pieces, as a file can, and can refuse to be moved.
 #ifndef STUDENTE_SORGENTE_H
 #define STUDENTE_SORGENTE_H
 
@@ -37,6 +37,8 @@ public:
     // "cannot tell".
     std::streamsize annunciati = 0;
     bool come_file = false;
+    // How many of the next seeks that would move it fail, with EIO.
+    int rifiuta_spostamenti = 0;
 
     std::size_t letture = 0;
     bool letta_dopo_fine = false;
@@ -65,6 +67,11 @@ protected:
         off_type resto = dove;
         if (!come_file || resto < 0 || resto > fino_a(passi.size()))
             return pos_type(off_type(-1));
+        if (resto != posizione() && rifiuta_spostamenti > 0) {
+            --rifiuta_spostamenti;
+            errno = EIO;
+            return pos_type(off_type(-1));
+        }
         // Just before the step that the position reaches, or inside the
         // piece that holds it: a fault or an end lies between two pieces.
         std::size_t i = 0;

@@ -20,6 +20,11 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include "posizionale.h"
+#include "temporaneo.h"
+#endif
+
 namespace {
 
 // Keeps each write to std::cerr apart, so that a line written in pieces shows.
@@ -166,12 +171,45 @@ TEST(Dialogo, TwoRunsFromOneFile) {
               std::string::npos);
 }
 
+#ifndef _WIN32
+// The file read as the program reads its standard input, checking around
+// each read that the file's own offset has not moved from where the run
+// found it: a run killed at that moment would leave it there.
+class vigilato : public file_posizionale {
+public:
+    explicit vigilato(const file_temporaneo& file)
+        : file_posizionale(file.fd, file_posizionale::dove_sta(file.fd)), file(file), inizio(file.offset()) {}
+
+    int spostamenti = 0; // reads before or after which the offset had moved
+
+protected:
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        spostamenti += file.offset() != inizio;
+        std::streamsize letti = file_posizionale::xsgetn(s, n);
+        spostamenti += file.offset() != inizio;
+        return letti;
+    }
+    int_type underflow() override {
+        spostamenti += file.offset() != inizio;
+        int_type c = file_posizionale::underflow();
+        spostamenti += file.offset() != inizio;
+        return c;
+    }
+
+private:
+    const file_temporaneo& file;
+    const off_t inizio;
+};
+#endif
+
 // Where a run leaves a file for the next reader: just past the height once
 // it has read it, whether or not it wrote its report (or, where a Ctrl-Z
 // ended the input, at the Ctrl-Z); where it found it if it stopped before,
 // so that the next run starts with the same student. Each case runs on a
 // short file, on one whose first word runs past what the reader reads in
-// one go, and on one that goes on far past it.
+// one go, and on one that goes on far past it; and, where a file can be
+// read without moving its offset, on a real file, whose offset must not
+// move until the height is read.
 struct resto {
     const char* nome;
     const char* input;
@@ -194,6 +232,15 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
             EXPECT_EQ(dialogo(classe, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
             EXPECT_EQ(classe.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(usati))
                 << lungo << " " << coda;
+#ifndef _WIN32
+            // A student before, already used: the run starts past it.
+            const std::string prima = "Ada 30 1.5\n";
+            file_temporaneo vero(prima + file, static_cast<off_t>(prima.size()));
+            vigilato letto(vero);
+            EXPECT_EQ(dialogo(letto, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
+            EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + usati)) << lungo << " " << coda;
+            EXPECT_EQ(letto.spostamenti, 0) << lungo << " " << coda;
+#endif
         }
 }
 
@@ -229,6 +276,24 @@ TEST(Dialogo, StoppedReadConsumesNothing) {
         EXPECT_EQ(dialogo(file, false), 1) << guasto;
         EXPECT_EQ(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(0)) << guasto;
     }
+}
+
+// A file that cannot be put past the height once it is read gets no report,
+// which would claim a student that the file still holds for the next
+// reader, but the read error's line with the system's reason; and the run
+// still puts it back where it found it.
+TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
+    sorgente file;
+    file.come_file = true;
+    file.pezzo("Zeta 20 1.65\nAda 30 1.5\n");
+    file.rifiuta_spostamenti = 1;
+    cattura output;
+    scritture errori;
+    EXPECT_EQ(dialogo(file, false), 1);
+    EXPECT_EQ(output.str(), prompt(3));
+    EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"});
+    EXPECT_EQ(file.rifiuta_spostamenti, 0);
+    EXPECT_EQ(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(0));
 }
 
 // A write that fails ends the run with the system's reason, where there is

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include "posizionale.h"
+#include "temporaneo.h"
+#endif
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define CON_ASAN
@@ -141,6 +146,35 @@ TEST(Lettore, ReadsAFileInWholeBuffers) {
     f.close();
     std::remove(percorso.c_str());
 }
+
+#ifndef _WIN32
+// Read calls this process has made so far, as the kernel counts them; -1
+// where it does not say.
+long long letture_del_processo() {
+    std::ifstream io("/proc/self/io");
+    std::string chiave;
+    long long valore = -1;
+    while (io >> chiave >> valore)
+        if (chiave == "syscr:")
+            return valore;
+    return -1;
+}
+
+// A file read from a cursor of the reader's own is read as a stream is, in
+// whole buffers, and its offset stays where it was.
+TEST(Lettore, ReadsAFileByPositionInWholeBuffers) {
+    const std::string nome(std::size_t{4} << 20, 'n');
+    file_temporaneo file("Ada " + nome + " 20", 4);
+    long long prima = letture_del_processo();
+    if (prima < 0)
+        GTEST_SKIP() << "the kernel does not count read calls in /proc/self/io";
+    file_posizionale f(file.fd, file_posizionale::dove_sta(file.fd));
+    EXPECT_EQ(tutte(f), (std::vector<std::string>{nome, "20"}));
+    // 64 reads of 64 KiB, one that finds the end, and a few to spare.
+    EXPECT_LE(letture_del_processo() - prima, 70);
+    EXPECT_EQ(file.offset(), 4);
+}
+#endif
 
 // A source may say far more input is ready than the word needs, or than
 // memory can hold: that is only a hint, and the word comes back whole.
