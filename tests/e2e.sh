@@ -12,14 +12,18 @@
 #                      with qemu's -R, which refuses a small ulimit -v, and a
 #                      name just too long for its strings must fail as
 #                      running out of memory does
-#   --no-memory-limit  skip the case that limits the program's address space
-#                      (sanitizers and Wine reserve more than it allows)
+#   --no-memory-limit  skip the cases that limit the program's address space
+#                      (sanitizers and Wine reserve more than they allow)
 #   --read-fault LIB   the library (tests/guasto_lettura.cpp) that, loaded
-#                      with LD_PRELOAD, makes standard input fail part-way;
-#                      without it, the cases that need it are left out
+#                      with LD_PRELOAD, brings faults to standard input: a
+#                      read that fails, SIGKILL at a chosen byte, a seek that
+#                      fails; without it, the cases that need it are skipped
 #   --only CASE        run only the case of that name, for a program that
 #                      is slow to start
 # GROUP is one of: esempio errori lettura output resto grande enorme interattivo terminale
+# A case that this build cannot run is reported as skipped, with the reason,
+# and counted: the last line is "GROUP: N passed, M failed, K skipped"
+# (terminale, handed on to terminale.py, has none to skip, nor the count).
 set -u
 
 windows=0
@@ -47,6 +51,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 passati=0
 falliti=0
+saltati=0
 
 if ((windows)); then voti=(12 18 5); else voti=(14 17 28); fi
 # The system's reasons for a failed read or write, as each C library words
@@ -60,6 +65,7 @@ else
   cartella="Is a directory" chiuso=$ebadf limite="File too large" tubo="Broken pipe"
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
+senza_limite="the program's address space cannot be limited in this build (--no-memory-limit)"
 # Shell code for a file size limit of 8 KiB on the program. Wine is a Linux
 # process, which SIGXFSZ would end, running a Windows program, which cannot
 # ignore a signal that Windows does not have: the limit stays a write
@@ -83,6 +89,13 @@ rapporto() {
 }
 
 scelto() { [[ -z $solo || $1 == "$solo" ]]; }
+
+# A case this build cannot run: its name and why.
+saltato() {
+  scelto "$1" || return 0
+  saltati=$((saltati + 1))
+  printf 'SKIP %s: %s\n' "$1" "$2"
+}
 
 esito() {
   if [[ -z $2 ]]; then
@@ -248,7 +261,10 @@ grande)
   verifica "32 MiB name from a file" 0 ""
   con 'cat | "$@"' "32 MiB name through a pipe" 0 ""
   prompt 1 >"$tmp/atteso"
-  if ((limite_memoria)); then
+  if ((!limite_memoria)); then
+    saltato "out of memory" "$senza_limite"
+    saltato "every limit on memory" "$senza_limite"
+  else
     # More name than the address space allowed to the program can hold.
     head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
     if ((bit32)); then
@@ -260,7 +276,9 @@ grande)
       con 'ulimit -v 131072 && exec "$@"' "out of memory" 1 "memoria esaurita"
     fi
   fi
-  if ((limite_memoria && !bit32)); then
+  if ((limite_memoria && bit32)); then
+    saltato "every limit on memory" "qemu-i386 itself needs more memory than the tightest limits allow"
+  elif ((limite_memoria)); then
     # However tight the limit, the program either runs, or stops with its
     # line, or its loader refuses to start it; it never aborts. The limits
     # rise 8 KiB at a time from 2 MiB to 1 MiB past the first that lets it
@@ -296,12 +314,56 @@ resto)
   # open file. A run that has read its height leaves the file just past it
   # before its report, so a report cut short has still used its student; a
   # run that stops before that leaves the file where it found it, so the
-  # next run starts with the same student, never inside it.
+  # next run starts with the same student, never inside it. On Linux that
+  # holds for a run killed at any moment too: it reads a file without
+  # moving its offset until the height is read.
   intero=': serve un numero intero, come 20'
   nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
   scrittura="errore di scrittura sull'output standard"
   resto_atteso=$tmp/resto.atteso
   mkfifo "$tmp/tubo"
+  # Shell code that starts the program with the fault library, whose
+  # variables follow; under qemu-i386, the library goes to the program, not
+  # to qemu.
+  if ((bit32)); then
+    guasti="QEMU_SET_ENV=LD_PRELOAD='$guasto'"
+  else
+    guasti="LD_PRELOAD='$guasto' ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0"
+  fi
+  senza_guasti="no library to bring faults to standard input in this build (--read-fault)"
+  # Shell code before a program that a signal will end: the shell's own
+  # word of it goes nowhere, and the program's standard error, on 5, stays.
+  muto="exec 5>&2 2>/dev/null;"
+  lettura_a_flusso="a Windows program moves its file's offset as it reads: killed, it leaves the file where reading stood"
+  senza_sigpipe="Windows has no SIGPIPE"
+  # Shell code for a pipe, on descriptors 3 (read) and 4 (write), with room
+  # left for only the prompts so many: the program then blocks on a full
+  # pipe at the next write.
+  tubo_pieno() {
+    printf "exec 3<>'%s' 4>'%s'; python3 -c \"import fcntl, os; os.write(4, b'x' * (fcntl.fcntl(4, fcntl.F_GETPIPE_SZ) - %d))\"" \
+      "$tmp/tubo" "$tmp/tubo" "$(prompt "$1" | righe | wc -c)"
+  }
+  # Kills with SIGKILL the process started as $1, or the first of those it
+  # started in turn (a wrapper's program, a pipeline's last command), that
+  # is blocked writing to its standard output (write or writev on
+  # descriptor 1); after a minute, $1 wherever it is.
+  uccidi_bloccato() {
+    local i j processi figli
+    for ((i = 0; i < 600; i++)); do
+      processi=("$1")
+      for ((j = 0; j < ${#processi[@]}; j++)); do
+        case $(cut -d ' ' -f 1,2 "/proc/${processi[j]}/syscall" 2>/dev/null) in
+          "1 0x1" | "20 0x1") kill -KILL "${processi[j]}"; return ;;
+        esac
+        figli=()
+        read -ra figli <"/proc/${processi[j]}/task/${processi[j]}/children"
+        processi+=("${figli[@]}")
+      done 2>/dev/null
+      sleep 0.1
+    done
+    kill -KILL "$1"
+  }
+  export -f uccidi_bloccato
   for dimensione in small large; do
     nome=Zeta dopo=$'\nAda 30 1.5\n'
     if [[ $dimensione == large ]]; then
@@ -339,14 +401,34 @@ resto)
     primo=$(prompt 1 | righe | wc -c)
     uscita=/dev/null poi_cat "head -c $((1024 - primo)) /dev/zero >'$tmp/limitato'; (${limita/8/1} exec \"\$@\" >>'$tmp/limitato')" \
       "the file to cat again after a prompt that could not be written, $dimensione file" 1 "$scrittura: $limite"
-    if [[ -n $guasto ]]; then
+    con_guasti=("the file to cat again after a read error, $dimensione file"
+                "the file to cat again after a kill in the name, $dimensione file"
+                "the rest to cat after a kill at the second student, $dimensione file"
+                "the file to cat again after it could not be put past the height, $dimensione file")
+    if [[ -z $guasto ]]; then
+      for caso in "${con_guasti[@]}"; do saltato "$caso" "$senza_guasti"; done
+    else
       # The read fails inside the student: in its age, read ahead with the
       # name, or in the name, past the first read.
       if [[ $dimensione == small ]]; then da=6; else da=66000; fi
       ingresso " 20 1.65$dopo" tutto
       prompt 1 >"$tmp/atteso"
-      poi_cat "LD_PRELOAD='$guasto' GUASTO_DA=$da ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 \"\$@\"" \
-        "the file to cat again after a read error, $dimensione file" 1 "errore di lettura dall'input standard: Input/output error"
+      poi_cat "$guasti GUASTO_DA=$da \"\$@\"" "${con_guasti[0]}" 1 "errore di lettura dall'input standard: Input/output error"
+      # SIGKILL, as the OOM killer or a timeout sends it, once a read has
+      # brought in the first byte of a small file, or a byte of a long name
+      # past the first read.
+      if [[ $dimensione == small ]]; then da=0; else da=70000; fi
+      poi_cat "$muto $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[1]}" 137 ""
+      # The first run reads its student, the second is killed as soon as
+      # it reads the next.
+      printf '%s' "$dopo" >"$resto_atteso"
+      { rapporto "$nome" 20 1.65; prompt 1; } >"$tmp/atteso"
+      da=$((${#nome} + 9))
+      poi_cat "$muto \"\$@\" 2>&5 && $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[2]}" 137 ""
+      # The height read, the seek past it fails: no report.
+      ingresso " 20 1.65$dopo" tutto
+      prompt 3 >"$tmp/atteso"
+      poi_cat "$guasti GUASTO_SPOSTA=1 \"\$@\"" "${con_guasti[3]}" 1 "errore di lettura dall'input standard: Input/output error"
     fi
     # Output into a pipe that no one reads: SIGPIPE ends the run without a
     # line, once the input is in place; a Windows program has no such
@@ -359,15 +441,38 @@ resto)
     ingresso " 20 1.65$dopo" tutto
     uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; \"\$@\" >&4" \
       "the file to cat again after a closed pipe, $dimensione file" "${rotto[@]}"
-    if ((!windows)); then
+    con_sigpipe=("the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file"
+                 "the file to cat again after a closed pipe, SIGPIPE blocked, $dimensione file"
+                 "the file to cat again after a pipe closed at the second prompt, $dimensione file")
+    if ((windows)); then
+      for caso in "${con_sigpipe[@]}"; do saltato "$caso" "$senza_sigpipe"; done
+    else
       uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; trap '' PIPE; \"\$@\" >&4" \
-        "the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file" 1 "$scrittura: $tubo"
+        "${con_sigpipe[0]}" 1 "$scrittura: $tubo"
+      # Started with SIGPIPE at its default but blocked, as a caller may
+      # leave it: the signal would never arrive, so the line comes instead.
+      blocca="import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE}); os.execvp(sys.argv[1], sys.argv[1:])"
+      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; python3 -c '$blocca' \"\$@\" >&4" \
+        "${con_sigpipe[1]}" 1 "$scrittura: $tubo"
       # The pipe has room for the first prompt alone, and its reader goes
       # while the second waits, once the name has been read (unless the
       # program is slow to start: then the first prompt meets it).
-      riempi="import fcntl, os; os.write(4, b'x' * (fcntl.fcntl(4, fcntl.F_GETPIPE_SZ) - $(prompt 1 | wc -c)))"
-      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo'; python3 -c \"$riempi\"; \"\$@\" <&0 >&4 3<&- 4>&- & sleep 1; exec 3<&- 4>&-; wait \$!" \
-        "the file to cat again after a pipe closed at the second prompt, $dimensione file" 141 ""
+      uscita=/dev/null poi_cat "$(tubo_pieno 1); \"\$@\" <&0 >&4 3<&- 4>&- & sleep 1; exec 3<&- 4>&-; wait \$!" \
+        "${con_sigpipe[2]}" 141 ""
+    fi
+    # SIGKILL while the output is blocked on a full pipe: at the second
+    # prompt, once the name has been read, and in the report, once the
+    # height has.
+    bloccati=("the file to cat again after a kill blocked at the second prompt, $dimensione file"
+              "the rest to cat after a kill blocked in the report, $dimensione file")
+    if ((windows)); then
+      for caso in "${bloccati[@]}"; do saltato "$caso" "$lettura_a_flusso"; done
+    else
+      uscita=/dev/null poi_cat "$muto $(tubo_pieno 1); \"\$@\" <&0 >&4 2>&5 3<&- 4>&- & uccidi_bloccato \$!; exec 3<&- 4>&-; wait \$!" \
+        "${bloccati[0]}" 137 ""
+      ingresso " 20 1.65$dopo" dopo
+      uscita=/dev/null poi_cat "$muto $(tubo_pieno 3); \"\$@\" <&0 >&4 2>&5 3<&- 4>&- & uccidi_bloccato \$!; exec 3<&- 4>&-; wait \$!" \
+        "${bloccati[1]}" 137 ""
     fi
   done
   # The reader goes after the prompts, while the report, twice the long name,
@@ -375,7 +480,9 @@ resto)
   ingresso " 20 1.65$dopo" dopo
   prompt 3 >"$tmp/atteso"
   poi_cat '"$@" | head -n 3' "the rest to cat after a pipe closed in the report, large file" "${rotto[@]}"
-  if ((limite_memoria)); then
+  if ((!limite_memoria)); then
+    saltato "the file to cat again after memory ran out" "$senza_limite"
+  else
     # Memory runs out in the name, on a 32-bit program also in a name longer
     # than its strings hold.
     head -c $((150 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
@@ -488,5 +595,5 @@ terminale)
   ;;
 esac
 
-echo "$gruppo: $passati passed, $falliti failed"
+echo "$gruppo: $passati passed, $falliti failed, $saltati skipped"
 ((falliti == 0 && passati > 0))

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program with one thing made wrong, for checking that the end-to-end
 # script notices: the first or the last byte of its standard output, the
-# first or the last byte of its error line, or its exit status (0 and 1
-# swapped). A comparison that stopped short of the end would miss the last.
+# first or the last byte of its error line, its exit status (0 and 1
+# swapped), or where it leaves its input (one byte further, however the
+# program ended). A comparison that stopped short of the end would miss the
+# last.
 #
-# usage: falsato.sh output|output-last|error|error-last|status PROGRAM [ARGUMENT...]
+# usage: falsato.sh output|output-last|error|error-last|status|rest PROGRAM [ARGUMENT...]
 set -o pipefail
 modo=$1
 shift
@@ -24,5 +26,7 @@ case $modo in
   error) { "$@" 2>&1 >&3 | primo >&2; } 3>&1 ;;
   error-last) { "$@" 2>&1 >&3 | ultimo >&2; } 3>&1 ;;
   status) "$@"; exit $(($? ^ 1)) ;;
+  # Without the fault library, which would bring its faults to dd too.
+  rest) "$@"; s=$?; env -u LD_PRELOAD dd bs=1 count=1 of=/dev/null status=none; exit $s ;;
   *) echo "falsato.sh: unknown fault $modo" >&2; exit 2 ;;
 esac
