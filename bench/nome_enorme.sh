@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Time and peak memory of the program on a name of 256 MiB, given the input
+# Time and peak memory of the program on a name of 256 MiB, in UTF-8 ("Zoë"
+# over and over, so that bytes above 0x7f come in every 8), given the input
 # from a file and through a pipe (`cat file |` in front of each command),
 # side by side with the floor, bench/pavimento.cpp, a program that only
 # reads the same input into fresh memory, and with `LC_ALL=C wc -w` as a
@@ -9,7 +10,8 @@
 #   PROGRAM defaults to build/studente, RUNS (each command, each way) to 5.
 # Prints medians and ranges, the ratios to the floor, where the program's
 # time went (user and system seconds, page faults) and, with strace, its
-# read calls from the file; exits 1 if this run missed a target:
+# read calls (read and pread) from the file; exits 1 if this run missed a
+# target:
 #   each way, median time at most 1.5x the floor's, and peak resident
 #   memory at most 1.25x the input; from the file, at most one read call
 #   per 64 KiB of input, and a few more.
@@ -27,11 +29,12 @@ trap 'rm -rf "$dati"' EXIT
 pavimento=$dati/pavimento.bin
 "${CXX:-c++}" -O2 -o "$pavimento" bench/pavimento.cpp
 ingresso=$dati/ingresso
-head -c $((256 << 20)) /dev/zero | tr '\0' n >"$ingresso"
+yes 'Zoë' | tr -d '\n' | head -c $((256 << 20)) >"$ingresso"
 printf ' 20 1.65\n' >>"$ingresso"
 dimensione=$(stat -c %s "$ingresso")
 
-# The output must be whole: what a one-letter name gives, and the name twice.
+# The output must be whole: what a one-byte name gives, and the rest of the
+# name twice.
 attesi=$(($(printf 'n 20 1.65\n' | "$programma" | wc -c) + 2 * ((256 << 20) - 1)))
 for modo in file pipe; do
   # shellcheck disable=SC2002 # the pipe is the point: input of unknown length
@@ -98,8 +101,8 @@ done
 
 # Read calls are a count, the same on every run.
 if command -v strace >/dev/null; then
-  strace -f -e trace=read -o "$dati/strace" "$programma" <"$ingresso" >/dev/null
-  letture=$(grep -c '^[0-9]* *read(0,' "$dati/strace" || true)
+  strace -f -e trace=read,pread64 -o "$dati/strace" "$programma" <"$ingresso" >/dev/null
+  letture=$(grep -cE '^[0-9]* *(read|pread64)\(0,' "$dati/strace" || true)
   massimo=$((dimensione / 65536 + 16))
   printf 'read calls on standard input, from the file: %d (target at most %d)\n' "$letture" "$massimo"
   ((letture <= massimo)) || mancati=1

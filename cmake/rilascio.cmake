@@ -31,6 +31,12 @@ else()
   # Laid out as Debian wants it: the licence as the copyright file, the
   # manual page and the changelog compressed.
   find_program(GZIP gzip REQUIRED)
+  # Each entry keeps the version it was released as; the newest must be the
+  # one being built, so a version raised in project() needs its entry first.
+  file(STRINGS rilascio/changelog.in voce LIMIT_COUNT 1)
+  if(NOT voce MATCHES "^studente \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "rilascio/changelog.in has no entry for ${PROJECT_VERSION} at its top: add one")
+  endif()
   configure_file(rilascio/changelog.in changelog @ONLY)
   foreach(origine IN ITEMS ${CMAKE_CURRENT_SOURCE_DIR}/studente.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog)
     get_filename_component(nome ${origine} NAME)
