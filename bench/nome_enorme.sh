@@ -29,7 +29,8 @@ trap 'rm -rf "$dati"' EXIT
 pavimento=$dati/pavimento.bin
 "${CXX:-c++}" -O2 -o "$pavimento" bench/pavimento.cpp
 ingresso=$dati/ingresso
-yes 'Zoë' | tr -d '\n' | head -c $((256 << 20)) >"$ingresso"
+# yes ends on SIGPIPE once head has all it wants.
+(set +o pipefail; yes 'Zoë' | tr -d '\n' | head -c $((256 << 20))) >"$ingresso"
 printf ' 20 1.65\n' >>"$ingresso"
 dimensione=$(stat -c %s "$ingresso")
 
