@@ -24,15 +24,24 @@ bool spazio(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 bool cifra(char c) { return c >= '0' && c <= '9'; }
 
 // Where the word that starts at `da` ends: the first whitespace, or `a`.
-// Eight bytes are looked at together, since a long word is all there is to
-// a long input: none of them is whitespace when none is below '!' (the
-// test is exact for "none", which is all that it is asked).
+// Bytes are looked at eight to a word, since a long word is all there is
+// to a long input: none of them is whitespace when none is below '!' (the
+// test is exact for "none", which is all that it is asked). Four words go
+// through one test, which the compiler gives its widest registers.
 const char* fine_parola(const char* da, const char* a) {
     constexpr std::uint64_t uni = 0x0101010101010101, alti = 0x8080808080808080;
+    // Once masked with `alti`, the high bit of each byte of `otto` below
+    // '!', and perhaps of bytes after it, but never of one at 0x80 or above.
+    auto bassi = [](std::uint64_t otto) { return (otto - uni * '!') & ~otto; };
     for (;;) {
+        for (std::uint64_t otto[4]; a - da >= 32; da += 32) {
+            std::memcpy(otto, da, 32);
+            if (((bassi(otto[0]) | bassi(otto[1]) | bassi(otto[2]) | bassi(otto[3])) & alti) != 0)
+                break;
+        }
         for (std::uint64_t otto; a - da >= 8; da += 8) {
             std::memcpy(&otto, da, 8);
-            if (((otto - uni * '!') & ~otto & alti) != 0)
+            if ((bassi(otto) & alti) != 0)
                 break;
         }
         for (const char* limite = da + std::min<std::ptrdiff_t>(a - da, 8); da != limite; ++da)

@@ -76,20 +76,23 @@ TEST(Lettore, AnyByteButWhitespaceBelongsToTheWord) {
 
 // A word ends at the first whitespace wherever it stands, among bytes that
 // lie close to whitespace without being it: below and just above the space,
-// and with the high bit set.
+// and with the high bit set; and among only those above it, as in a long
+// UTF-8 name, at every place in the first blocks the reader looks at whole.
 TEST(Lettore, EndsAtWhitespaceAnywhere) {
     const std::string vicini("\0\x01\x08\x0e\x1f!a\x80\x89\xa0\xff", 11);
-    for (char bianco : std::string(" \t\n\v\f\r")) {
-        for (std::size_t prima = 1; prima <= 19; ++prima) {
-            std::string uno, due;
-            for (std::size_t i = 0; i < prima; ++i)
-                uno += vicini[i % vicini.size()];
-            for (std::size_t i = 0; i < 21; ++i)
-                due += vicini[(i * 7) % vicini.size()];
-            std::stringbuf testo(uno + bianco + due);
-            EXPECT_EQ(tutte(testo), (std::vector<std::string>{uno, due})) << int(bianco) << " " << prima;
+    for (const std::string& byte : {vicini, vicini.substr(5)})
+        for (char bianco : std::string(" \t\n\v\f\r")) {
+            for (std::size_t prima = 1; prima <= 75; ++prima) {
+                std::string uno, due;
+                for (std::size_t i = 0; i < prima; ++i)
+                    uno += byte[i % byte.size()];
+                for (std::size_t i = 0; i < 21; ++i)
+                    due += byte[(i * 7) % byte.size()];
+                std::stringbuf testo(uno + bianco + due);
+                EXPECT_EQ(tutte(testo), (std::vector<std::string>{uno, due}))
+                    << byte.size() << " " << int(bianco) << " " << prima;
+            }
         }
-    }
 }
 
 // Words split across reads, one byte at a time or longer than every buffer
