@@ -66,8 +66,8 @@ int main() {
         memoria_esaurita();
     }
 #ifdef _WIN32
-    // Windows has no read that leaves a file's offset alone: a run ended
-    // from outside leaves the file wherever reading stood.
+    // The runtime reads the file it is given by moving the file's
+    // position: a run ended from outside leaves it wherever reading stood.
     std::streambuf& risposte = *std::cin.rdbuf();
 #else
     // A file is read from the run's own cursor, so that its offset moves

@@ -90,11 +90,15 @@ rapporto() {
 
 scelto() { [[ -z $solo || $1 == "$solo" ]]; }
 
-# A case this build cannot run: its name and why.
+# Cases this build cannot run: why, then their names.
 saltato() {
-  scelto "$1" || return 0
-  saltati=$((saltati + 1))
-  printf 'SKIP %s: %s\n' "$1" "$2"
+  local perche=$1 caso
+  shift
+  for caso; do
+    scelto "$caso" || continue
+    saltati=$((saltati + 1))
+    printf 'SKIP %s: %s\n' "$caso" "$perche"
+  done
 }
 
 esito() {
@@ -262,8 +266,7 @@ grande)
   con 'cat | "$@"' "32 MiB name through a pipe" 0 ""
   prompt 1 >"$tmp/atteso"
   if ((!limite_memoria)); then
-    saltato "out of memory" "$senza_limite"
-    saltato "every limit on memory" "$senza_limite"
+    saltato "$senza_limite" "out of memory" "every limit on memory"
   else
     # More name than the address space allowed to the program can hold.
     head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
@@ -277,7 +280,7 @@ grande)
     fi
   fi
   if ((limite_memoria && bit32)); then
-    saltato "every limit on memory" "qemu-i386 itself needs more memory than the tightest limits allow"
+    saltato "qemu-i386 itself needs more memory than the tightest limits allow" "every limit on memory"
   elif ((limite_memoria)); then
     # However tight the limit, the program either runs, or stops with its
     # line, or its loader refuses to start it; it never aborts. The limits
@@ -406,7 +409,7 @@ resto)
                 "the rest to cat after a kill at the second student, $dimensione file"
                 "the file to cat again after it could not be put past the height, $dimensione file")
     if [[ -z $guasto ]]; then
-      for caso in "${con_guasti[@]}"; do saltato "$caso" "$senza_guasti"; done
+      saltato "$senza_guasti" "${con_guasti[@]}"
     else
       # The read fails inside the student: in its age, read ahead with the
       # name, or in the name, past the first read.
@@ -445,7 +448,7 @@ resto)
                  "the file to cat again after a closed pipe, SIGPIPE blocked, $dimensione file"
                  "the file to cat again after a pipe closed at the second prompt, $dimensione file")
     if ((windows)); then
-      for caso in "${con_sigpipe[@]}"; do saltato "$caso" "$senza_sigpipe"; done
+      saltato "$senza_sigpipe" "${con_sigpipe[@]}"
     else
       uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; trap '' PIPE; \"\$@\" >&4" \
         "${con_sigpipe[0]}" 1 "$scrittura: $tubo"
@@ -466,7 +469,7 @@ resto)
     bloccati=("the file to cat again after a kill blocked at the second prompt, $dimensione file"
               "the rest to cat after a kill blocked in the report, $dimensione file")
     if ((windows)); then
-      for caso in "${bloccati[@]}"; do saltato "$caso" "$lettura_a_flusso"; done
+      saltato "$lettura_a_flusso" "${bloccati[@]}"
     else
       uscita=/dev/null poi_cat "$muto $(tubo_pieno 1); \"\$@\" <&0 >&4 2>&5 3<&- 4>&- & uccidi_bloccato \$!; exec 3<&- 4>&-; wait \$!" \
         "${bloccati[0]}" 137 ""
@@ -481,7 +484,7 @@ resto)
   prompt 3 >"$tmp/atteso"
   poi_cat '"$@" | head -n 3' "the rest to cat after a pipe closed in the report, large file" "${rotto[@]}"
   if ((!limite_memoria)); then
-    saltato "the file to cat again after memory ran out" "$senza_limite"
+    saltato "$senza_limite" "the file to cat again after memory ran out"
   else
     # Memory runs out in the name, on a 32-bit program also in a name longer
     # than its strings hold.
