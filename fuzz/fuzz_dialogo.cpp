@@ -3,7 +3,9 @@
 // standard error, or status 1 with one error line and no report. It never
 // reads past an end of input, and a read that failed ends in its own line.
 // Where the source can seek, as a file can, a run that wrote its report
-// leaves it just past the height, and one that stopped where it found it.
+// leaves the file's offset just past the height, and one that stopped
+// where it found it; the source reads from a position of its own, as the
+// program reads a file, so only the run's seeks move that offset.
 //
 // The first three bytes choose a fault, the rest is the input. Byte 0: none
 // (0), a read that fails (1) or an end of input with more to come after it,
@@ -97,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         std::size_t visti = guasto == 2 ? std::min(dove, n - 3) : n - 3;
         std::streamoff atteso =
             stato == 0 ? static_cast<std::streamoff>(dopo_l_altezza(input, visti, ctrl_z)) : 0;
-        if (risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in) != std::streampos(atteso))
+        if (risposte.offset != atteso)
             std::abort();
     }
     return 0;

@@ -384,6 +384,10 @@ resto)
     ingresso " 20 1.65$dopo" dopo
     rapporto "$nome" 20 1.65 >"$tmp/atteso"
     poi_cat '"$@"' "the rest to cat after its report, $dimensione file" 0 ""
+    # The height is the file's last byte: nothing is left.
+    printf '%s 20 1.65' "$nome" >"$tmp/in"
+    : >"$resto_atteso"
+    poi_cat '"$@"' "nothing to cat after a report on a file that ends at the height, $dimensione file" 0 ""
     ingresso " venti 1.65$dopo" tutto
     prompt 2 >"$tmp/atteso"
     poi_cat '"$@"' "the file to cat again after a bad age, $dimensione file" 1 "eta non valida: \"venti\"$intero$nome_intero"
@@ -407,7 +411,9 @@ resto)
     con_guasti=("the file to cat again after a read error, $dimensione file"
                 "the file to cat again after a kill in the name, $dimensione file"
                 "the rest to cat after a kill at the second student, $dimensione file"
-                "the file to cat again after it could not be put past the height, $dimensione file")
+                "the file to cat again after it could not be put past the height, $dimensione file"
+                "the file to cat again after it could not be put past a height that ends it, $dimensione file"
+                "the rest to cat after a student read in short pieces, $dimensione file")
     if [[ -z $guasto ]]; then
       saltato "$senza_guasti" "${con_guasti[@]}"
     else
@@ -432,6 +438,14 @@ resto)
       ingresso " 20 1.65$dopo" tutto
       prompt 3 >"$tmp/atteso"
       poi_cat "$guasti GUASTO_SPOSTA=1 \"\$@\"" "${con_guasti[3]}" 1 "errore di lettura dall'input standard: Input/output error"
+      printf '%s 20 1.65' "$nome" >"$tmp/in"
+      cp "$tmp/in" "$resto_atteso"
+      poi_cat "$guasti GUASTO_SPOSTA=1 \"\$@\"" "${con_guasti[4]}" 1 "errore di lettura dall'input standard: Input/output error"
+      # Each read brings a few bytes, however many were asked for, as a
+      # read of /proc or of a slow device may.
+      ingresso " 20 1.65$dopo" dopo
+      rapporto "$nome" 20 1.65 >"$tmp/atteso"
+      poi_cat "$guasti GUASTO_CORTO=7 \"\$@\"" "${con_guasti[5]}" 0 ""
     fi
     # Output into a pipe that no one reads: SIGPIPE ends the run without a
     # line, once the input is in place; a Windows program has no such
@@ -511,6 +525,18 @@ resto)
     { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
     printf '%s' "${dopo#*1.5}" >"$resto_atteso"
     poi_cat '"$@" && "$@"' "two runs, $fine" 0 ""
+  done
+  # A class whose last height ends the file, as an editor may leave it:
+  # each student once, then the file has ended; also where that height ends
+  # just where the reader's first read does.
+  for fine in LF "CR LF" "LF, last height at byte 65536"; do
+    a_capo=$'\n' nome=Zeta
+    if [[ $fine == "CR LF" ]]; then a_capo=$'\r\n'; fi
+    if [[ $fine == *65536 ]]; then nome=$(head -c $((65536 - 19)) /dev/zero | tr '\0' n); fi
+    printf '%s 20 1.65%sAda 30 1.5' "$nome" "$a_capo" >"$tmp/in"
+    { rapporto "$nome" 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
+    : >"$resto_atteso"
+    poi_cat '"$@" && "$@" && "$@"' "two runs, then the end, with no final line end, $fine" 1 "nome mancante (input terminato)"
   done
   # The loop stops at the first student that is not valid, and leaves the
   # file at it.

@@ -20,13 +20,18 @@ ultimo() {
   rm -f "$f"
 }
 
+# This shell's own word of a program ended by a signal ("Killed") goes
+# nowhere: a case must fail on the fault made here, not on that line. The
+# program's standard error is on 5.
+exec 5>&2 2>/dev/null
+
 case $modo in
-  output) "$@" | primo ;;
-  output-last) "$@" | ultimo ;;
-  error) { "$@" 2>&1 >&3 | primo >&2; } 3>&1 ;;
-  error-last) { "$@" 2>&1 >&3 | ultimo >&2; } 3>&1 ;;
-  status) "$@"; exit $(($? ^ 1)) ;;
+  output) "$@" 2>&5 | primo ;;
+  output-last) "$@" 2>&5 | ultimo ;;
+  error) { "$@" 2>&1 >&3 | primo >&5; } 3>&1 ;;
+  error-last) { "$@" 2>&1 >&3 | ultimo >&5; } 3>&1 ;;
+  status) "$@" 2>&5; exit $(($? ^ 1)) ;;
   # Without the fault library, which would bring its faults to dd too.
-  rest) "$@"; s=$?; env -u LD_PRELOAD dd bs=1 count=1 of=/dev/null status=none; exit $s ;;
-  *) echo "falsato.sh: unknown fault $modo" >&2; exit 2 ;;
+  rest) "$@" 2>&5; s=$?; env -u LD_PRELOAD dd bs=1 count=1 of=/dev/null status=none; exit $s ;;
+  *) echo "falsato.sh: unknown fault $modo" >&5; exit 2 ;;
 esac

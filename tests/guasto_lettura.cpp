@@ -8,6 +8,8 @@
 //                    would end it at that moment
 //   GUASTO_SPOSTA=1  every seek that would move the offset fails with EIO;
 //                    asking where it stands still works
+//   GUASTO_CORTO=N   each read brings at most N bytes, however many were
+//                    asked for, as a read of /proc or of a slow device may
 // Reads are read() and pread(), both: a file may be read either way.
 #include <dlfcn.h>
 #include <signal.h>
@@ -34,12 +36,13 @@ unsigned long long limite(const char* variabile) {
 // A read of up to n bytes of descriptor 0 from byte `da`, done by `leggi`
 // with a count it may shorten, with the faults applied.
 template <typename F> ssize_t con_guasti(unsigned long long da, size_t n, F leggi) {
-    static const unsigned long long guasto = limite("GUASTO_DA"), uccidi = limite("GUASTO_UCCIDI");
+    static const unsigned long long guasto = limite("GUASTO_DA"), uccidi = limite("GUASTO_UCCIDI"),
+                                    corto = limite("GUASTO_CORTO");
     if (da >= guasto) {
         errno = EIO;
         return -1;
     }
-    ssize_t r = leggi(static_cast<size_t>(std::min<unsigned long long>(n, guasto - da)));
+    ssize_t r = leggi(static_cast<size_t>(std::min({static_cast<unsigned long long>(n), guasto - da, corto})));
     if (r > 0 && da <= uccidi && uccidi - da < static_cast<unsigned long long>(r))
         kill(getpid(), SIGKILL);
     return r;

@@ -37,8 +37,11 @@ public:
     // "cannot tell".
     std::streamsize annunciati = 0;
     bool come_file = false;
-    // How many of the next seeks that would move it fail, with EIO.
+    // How many of the next seeks fail, with EIO: each one, as the system
+    // refuses each, even one to where the file already stands.
     int rifiuta_spostamenti = 0;
+    // The file's offset, which only a seek moves.
+    off_type offset = 0;
 
     std::size_t letture = 0;
     bool letta_dopo_fine = false;
@@ -56,6 +59,8 @@ protected:
 
     pos_type seekoff(off_type scarto, std::ios_base::seekdir da, std::ios_base::openmode) override {
         off_type base = 0;
+        if (da == std::ios_base::cur && scarto == 0)
+            return come_file ? pos_type(posizione()) : pos_type(off_type(-1));
         if (da == std::ios_base::cur)
             base = posizione();
         else if (da == std::ios_base::end)
@@ -67,7 +72,7 @@ protected:
         off_type resto = dove;
         if (!come_file || resto < 0 || resto > fino_a(passi.size()))
             return pos_type(off_type(-1));
-        if (resto != posizione() && rifiuta_spostamenti > 0) {
+        if (rifiuta_spostamenti > 0) {
             --rifiuta_spostamenti;
             errno = EIO;
             return pos_type(off_type(-1));
@@ -85,6 +90,7 @@ protected:
             setg(t.data(), t.data() + t.size() + resto, t.data() + t.size());
         }
         finita = false;
+        offset = dove;
         return dove;
     }
 

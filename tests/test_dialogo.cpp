@@ -204,12 +204,13 @@ private:
 
 // Where a run leaves a file for the next reader: just past the height once
 // it has read it, whether or not it wrote its report (or, where a Ctrl-Z
-// ended the input, at the Ctrl-Z); where it found it if it stopped before,
-// so that the next run starts with the same student. Each case runs on a
-// short file, on one whose first word runs past what the reader reads in
-// one go, and on one that goes on far past it; and, where a file can be
-// read without moving its offset, on a real file, whose offset must not
-// move until the height is read.
+// ended the input, at the Ctrl-Z), however much or little follows it;
+// where it found it if it stopped before, so that the next run starts with
+// the same student. Each case runs on a short file, on one whose first
+// word runs past what the reader reads in one go, and on one whose blank
+// lines go on far past it; and, where a file can be read without moving
+// its offset, on a real file, whose offset must not move until the height
+// is read.
 struct resto {
     const char* nome;
     const char* input;
@@ -224,14 +225,15 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
     const std::string input = GetParam().input;
     for (std::size_t lungo : {0, 70000})
         for (std::size_t coda : {0, 200000}) {
-            const std::string file = std::string(lungo, 'n') + input + std::string(coda, 'x');
+            const std::string file = std::string(lungo, 'n') + input + std::string(coda, '\n');
             const std::size_t usati = GetParam().usati != 0 ? lungo + GetParam().usati : 0;
-            std::stringbuf classe(file);
+            sorgente classe;
+            classe.come_file = true;
+            classe.pezzo(file);
             cattura output;
             scritture errori;
             EXPECT_EQ(dialogo(classe, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
-            EXPECT_EQ(classe.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(usati))
-                << lungo << " " << coda;
+            EXPECT_EQ(classe.offset, static_cast<std::streamoff>(usati)) << lungo << " " << coda;
 #ifndef _WIN32
             // A student before, already used: the run starts past it.
             const std::string prima = "Ada 30 1.5\n";
@@ -247,6 +249,8 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
 INSTANTIATE_TEST_SUITE_P(
     Casi, Resto,
     testing::Values(resto{"dopo_il_rapporto", "Zeta 20 1.65\nAda 30 1.5\n", 12, false, 0},
+                    resto{"niente_dopo_l_altezza", "Zeta 20 1.65", 12, false, 0},
+                    resto{"ctrl_z_e_niente_dopo_l_altezza", "Zeta 20 1.65", 12, true, 0},
                     resto{"crlf", "Zeta 20 1.65\r\nAda 30 1.5\r\n", 12, false, 0},
                     resto{"eta_errata", "Zeta venti 1.65\nAda 30 1.5\n", 0, false, 1},
                     resto{"altezza_errata", "Zeta 20 alto\nAda 30 1.5\n", 0, false, 1},
@@ -257,6 +261,30 @@ INSTANTIATE_TEST_SUITE_P(
                     resto{"ctrl_z_in_una_parola", "Zeta 2\0320 1.65\n", 0, true, 1},
                     resto{"ctrl_z_un_byte_altrove", "Zeta 20 \032 1.65\n", 0, false, 1}),
     nome_del_caso());
+
+#ifndef _WIN32
+// A file whose size says less than it holds, as those of /proc say 0, is
+// read a piece at a time through the buffer's own underflow, and reads as
+// any other file, whatever byte each piece starts with: here 0xff, which
+// as a plain char is the end of input's value.
+TEST(Dialogo, FileThatAnnouncesNothing) {
+    struct muto : file_posizionale {
+        using file_posizionale::file_posizionale;
+        std::streamsize showmanyc() override { return 0; }
+    };
+    const std::string prima = "Ada 30 1.5\n";
+    std::string nome = "\xff" + std::string(10000, 'n');
+    nome[4096] = nome[8192] = '\xff';
+    file_temporaneo vero(prima + nome + " 20 1.65\nBruno 21 1.7\n", static_cast<off_t>(prima.size()));
+    muto file(vero.fd, file_posizionale::dove_sta(vero.fd));
+    cattura output;
+    scritture errori;
+    EXPECT_EQ(dialogo(file, false), 0);
+    EXPECT_EQ(output.str().rfind(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome + "  di eta 20 ", 0), 0u);
+    EXPECT_TRUE(errori.pezzi.empty());
+    EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + nome.size() + 8));
+}
+#endif
 
 // A read that fails, or input that ends early, even past what the reader
 // has read ahead, leaves a file where the run found it.
@@ -274,26 +302,30 @@ TEST(Dialogo, StoppedReadConsumesNothing) {
         cattura output;
         scritture errori;
         EXPECT_EQ(dialogo(file, false), 1) << guasto;
-        EXPECT_EQ(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(0)) << guasto;
+        EXPECT_EQ(file.offset, 0) << guasto;
     }
 }
 
 // A file that cannot be put past the height once it is read gets no report,
 // which would claim a student that the file still holds for the next
 // reader, but the read error's line with the system's reason; and the run
-// still puts it back where it found it.
+// still puts it back where it found it. So too where the height ends the
+// file, and nothing is left to give back.
 TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
-    sorgente file;
-    file.come_file = true;
-    file.pezzo("Zeta 20 1.65\nAda 30 1.5\n");
-    file.rifiuta_spostamenti = 1;
-    cattura output;
-    scritture errori;
-    EXPECT_EQ(dialogo(file, false), 1);
-    EXPECT_EQ(output.str(), prompt(3));
-    EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"});
-    EXPECT_EQ(file.rifiuta_spostamenti, 0);
-    EXPECT_EQ(file.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(0));
+    for (const char* input : {"Zeta 20 1.65\nAda 30 1.5\n", "Zeta 20 1.65"}) {
+        sorgente file;
+        file.come_file = true;
+        file.pezzo(input);
+        file.rifiuta_spostamenti = 1;
+        cattura output;
+        scritture errori;
+        EXPECT_EQ(dialogo(file, false), 1) << input;
+        EXPECT_EQ(output.str(), prompt(3)) << input;
+        EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"})
+            << input;
+        EXPECT_EQ(file.rifiuta_spostamenti, 0) << input;
+        EXPECT_EQ(file.offset, 0) << input;
+    }
 }
 
 // A write that fails ends the run with the system's reason, where there is
