@@ -186,6 +186,7 @@ bool lettore::riempi() {
         return false;
     }
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
+    prima += static_cast<std::streamoff>(letti);
     inizio = 0;
     letti = fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
     finito = fine == 0;
@@ -220,22 +221,28 @@ std::optional<std::string> lettore::parola() {
     }
 }
 
+// The place is absolute, counted from where the reader found the source: a
+// move relative to where the source stands would, when nothing was read
+// ahead, be a move of nothing, which a source may take for the question
+// "where are you?" and leave the file where it was.
 void lettore::restituisci() {
     if (partenza == std::streampos(-1))
         return;
-    std::streamoff oltre = static_cast<std::streamoff>(letti - inizio);
+    std::streampos dopo = partenza + (prima + static_cast<std::streamoff>(inizio));
     errno = 0;
-    std::streampos dopo = sorgente.pubseekoff(-oltre, std::ios_base::cur, std::ios_base::in);
-    if (dopo == std::streampos(-1))
+    if (sorgente.pubseekpos(dopo, std::ios_base::in) == std::streampos(-1))
         throw std::ios_base::failure("seek", std::error_code(errno, std::generic_category()));
     partenza = dopo;
-    inizio = fine = letti;
+    prima = 0;
+    inizio = fine = letti = 0;
 }
 
 void lettore::riavvolgi() {
     if (partenza != std::streampos(-1) &&
-        sorgente.pubseekpos(partenza, std::ios_base::in) != std::streampos(-1))
+        sorgente.pubseekpos(partenza, std::ios_base::in) != std::streampos(-1)) {
+        prima = 0;
         inizio = fine = letti = 0;
+    }
 }
 
 numero<int> eta_da_testo(const std::string& parola) {

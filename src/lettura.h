@@ -27,12 +27,12 @@ public:
     std::optional<std::string> parola();
 
     // Puts the source, where it can seek, just past the last word read (or
-    // at the Ctrl-Z that ended the input): what was read ahead of it goes
-    // back for the next reader, and the words so far are used for good.
-    // Elsewhere (a pipe, a terminal) nothing changes. A source that could
-    // seek when this reader found it and now cannot is a read that failed
-    // (std::ios_base::failure, with the system's reason): the words stay
-    // unread, and riavvolgi still goes back.
+    // at the Ctrl-Z that ended the input), however much or little was read
+    // ahead of it: what was goes back for the next reader, and the words
+    // so far are used for good. Elsewhere (a pipe, a terminal) nothing
+    // changes. A source that could seek when this reader found it and now
+    // cannot is a read that failed (std::ios_base::failure, with the
+    // system's reason): the words stay unread, and riavvolgi still goes back.
     void restituisci();
 
     // Puts the source, where it can seek, back where this reader found it,
@@ -51,6 +51,7 @@ private:
     std::size_t letti = 0;  // the end of what was read, a Ctrl-Z and beyond included
     bool finito = false;
     std::streampos partenza; // where riavvolgi goes back to; -1 where the source cannot seek
+    std::streamoff prima = 0; // bytes read from partenza up to the buffer's first
 };
 
 // A word read as a number: its value, or why it is none.
