@@ -152,11 +152,17 @@ con() {
 
 # con, for a case whose shell code runs the program on an open file and then
 # leaves the rest of that file, read by cat, in $tmp/resto; the status is
-# the program's, and $resto_atteso what the rest must be.
+# the program's, and $resto_atteso what the rest must be. The file starts
+# with $usato, a student already used, which dd reads past first: a
+# program that read an open of its own would start with that student.
+usato=$'Ada 30 1.5\n'
 poi_cat() {
   local codice=$1
   shift
-  con "set -o pipefail; $codice; s=\$?; cat >'$tmp/resto'; exit \$s" "$@"
+  mv "$tmp/in" "$tmp/in.caso"
+  { printf '%s' "$usato"; cat "$tmp/in.caso"; } >"$tmp/in"
+  con "set -o pipefail; dd bs=${#usato} count=1 of=/dev/null status=none; $codice; s=\$?; cat >'$tmp/resto'; exit \$s" "$@"
+  mv "$tmp/in.caso" "$tmp/in"
 }
 
 # A good run: INPUT (a printf format), then the name, age and height as printed.
@@ -418,8 +424,10 @@ resto)
       saltato "$senza_guasti" "${con_guasti[@]}"
     else
       # The read fails inside the student: in its age, read ahead with the
-      # name, or in the name, past the first read.
+      # name, or in the name, past the first read. (Bytes are counted from
+      # the file's start, the used student's included.)
       if [[ $dimensione == small ]]; then da=6; else da=66000; fi
+      da=$((da + ${#usato}))
       ingresso " 20 1.65$dopo" tutto
       prompt 1 >"$tmp/atteso"
       poi_cat "$guasti GUASTO_DA=$da \"\$@\"" "${con_guasti[0]}" 1 "errore di lettura dall'input standard: Input/output error"
@@ -427,12 +435,13 @@ resto)
       # brought in the first byte of a small file, or a byte of a long name
       # past the first read.
       if [[ $dimensione == small ]]; then da=0; else da=70000; fi
+      da=$((da + ${#usato}))
       poi_cat "$muto $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[1]}" 137 ""
       # The first run reads its student, the second is killed as soon as
       # it reads the next.
       printf '%s' "$dopo" >"$resto_atteso"
       { rapporto "$nome" 20 1.65; prompt 1; } >"$tmp/atteso"
-      da=$((${#nome} + 9))
+      da=$((${#usato} + ${#nome} + 9))
       poi_cat "$muto \"\$@\" 2>&5 && $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[2]}" 137 ""
       # The height read, the seek past it fails: no report.
       ingresso " 20 1.65$dopo" tutto
@@ -505,13 +514,17 @@ resto)
     head -c $((150 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
     printf ' 20 1.65\nAda 30 1.5\n' >>"$tmp/in"
     prompt 1 >"$tmp/atteso"
-    resto_atteso=$tmp/in
+    # The whole input is the rest: a name of its own for the same file,
+    # which poi_cat moves aside while it puts a used student before it.
+    resto_atteso=$tmp/resto.grande
+    ln -f "$tmp/in" "$resto_atteso"
     if ((bit32)); then
       diretto=("${programma[@]}")
       programma=("${diretto[0]}" -R 128M "${diretto[@]:1}")
       poi_cat '"$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"
       programma=("${diretto[@]}")
       { head -c $((1 << 30)) /dev/zero | tr '\0' n; printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
+      ln -f "$tmp/in" "$resto_atteso"
       poi_cat '"$@"' "the file to cat again after a name too long for a 32-bit string" 1 "memoria esaurita"
     else
       poi_cat 'ulimit -v 131072 && "$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"

@@ -2,8 +2,9 @@
 # The program with one thing made wrong, for checking that the end-to-end
 # script notices: the first or the last byte of its standard output, the
 # first or the last byte of its error line, its exit status (0 and 1
-# swapped), or where it leaves its input (one byte further, however the
-# program ended). A comparison that stopped short of the end would miss the
+# swapped), or where it leaves its input (one byte off, however the program
+# ended: back where it can, so that a file used to its end shows it too,
+# else forward). A comparison that stopped short of the end would miss the
 # last.
 #
 # usage: falsato.sh output|output-last|error|error-last|status|rest PROGRAM [ARGUMENT...]
@@ -31,7 +32,12 @@ case $modo in
   error) { "$@" 2>&1 >&3 | primo >&5; } 3>&1 ;;
   error-last) { "$@" 2>&1 >&3 | ultimo >&5; } 3>&1 ;;
   status) "$@" 2>&5; exit $(($? ^ 1)) ;;
-  # Without the fault library, which would bring its faults to dd too.
-  rest) "$@" 2>&5; s=$?; env -u LD_PRELOAD dd bs=1 count=1 of=/dev/null status=none; exit $s ;;
+  # Without the fault library, which would bring its faults to the seek too.
+  rest)
+    "$@" 2>&5
+    s=$?
+    env -u LD_PRELOAD python3 -c 'import os; p = os.lseek(0, 0, os.SEEK_CUR); os.lseek(0, p - 1 if p > 0 else 1, os.SEEK_SET)'
+    exit $s
+    ;;
   *) echo "falsato.sh: unknown fault $modo" >&5; exit 2 ;;
 esac
