@@ -42,7 +42,8 @@ template <typename F> ssize_t con_guasti(unsigned long long da, size_t n, F legg
         errno = EIO;
         return -1;
     }
-    ssize_t r = leggi(static_cast<size_t>(std::min({static_cast<unsigned long long>(n), guasto - da, corto})));
+    ssize_t r =
+        leggi(static_cast<size_t>(std::min({static_cast<unsigned long long>(n), guasto - da, corto})));
     if (r > 0 && da <= uccidi && uccidi - da < static_cast<unsigned long long>(r))
         kill(getpid(), SIGKILL);
     return r;

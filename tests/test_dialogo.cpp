@@ -280,7 +280,8 @@ TEST(Dialogo, FileThatAnnouncesNothing) {
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(file, false), 0);
-    EXPECT_EQ(output.str().rfind(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome + "  di eta 20 ", 0), 0u);
+    EXPECT_EQ(output.str().rfind(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome + "  di eta 20 ", 0),
+              0u);
     EXPECT_TRUE(errori.pezzi.empty());
     EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + nome.size() + 8));
 }
@@ -321,7 +322,8 @@ TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
         scritture errori;
         EXPECT_EQ(dialogo(file, false), 1) << input;
         EXPECT_EQ(output.str(), prompt(3)) << input;
-        EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"})
+        EXPECT_EQ(errori.pezzi,
+                  std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"})
             << input;
         EXPECT_EQ(file.rifiuta_spostamenti, 0) << input;
         EXPECT_EQ(file.offset, 0) << input;
