@@ -51,7 +51,7 @@ private:
     std::size_t letti = 0;  // the end of what was read, a Ctrl-Z and beyond included
     bool finito = false;
     std::streampos partenza;  // where riavvolgi goes back to; -1 where the source cannot seek
-    std::streamoff prima = 0; // bytes read from partenza up to the buffer's first
+    std::streamoff prima = 0; // bytes read from partenza before those in the buffer
 };
 
 // A word read as a number: its value, or why it is none.

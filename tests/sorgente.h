@@ -2,8 +2,10 @@
 // piece per read, as a terminal hands out one line, and it may end early
 // with more still to come (a terminal after Ctrl-D) or fail (a file buffer
 // whose read fails throws). It notes every read that comes after an end.
-// One that stands for a file can also say where it is and be put back
-// anywhere in its pieces, as a file can, and can refuse to be moved.
+// One that stands for a file is read as the program reads a file: from a
+// read position of its own, apart from the file's offset, which the next
+// reader starts from and only a seek moves (anywhere in its pieces); telling
+// where it stands moves nothing. It can also refuse to be moved.
 #ifndef STUDENTE_SORGENTE_H
 #define STUDENTE_SORGENTE_H
 
