@@ -66,12 +66,31 @@ else
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
 senza_limite="the program's address space cannot be limited in this build (--no-memory-limit)"
-# Shell code for a file size limit of 8 KiB on the program. Wine is a Linux
-# process, which SIGXFSZ would end, running a Windows program, which cannot
-# ignore a signal that Windows does not have: the limit stays a write
-# error only if Wine starts with the signal ignored.
-limita='ulimit -f 8 && '
-if ((windows)); then limita='trap "" XFSZ; '$limita; fi
+# Runs "$@" under a file size limit of $1 KiB (bash's ulimit -f counts
+# blocks of 1024 bytes), which the program takes as a write error. Wine is
+# a Linux process, which SIGXFSZ would end, running a Windows program,
+# which cannot ignore a signal Windows does not have: the limit stays a
+# write error only if Wine starts with the signal ignored.
+limitato() (
+  ulimit -f "$1"
+  shift
+  if ((windows)); then trap '' XFSZ; fi
+  exec "$@"
+)
+
+# N bytes, each the character C: ripeti C N.
+ripeti() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+
+# Runs "$@" in an address space of $1 KiB.
+con_memoria() (
+  ulimit -v "$1"
+  shift
+  exec "$@"
+)
+
+# The same for a 32-bit program, whose memory qemu limits with its own -R,
+# given before the program: qemu_con_memoria KIB QEMU PROGRAM.
+qemu_con_memoria() { "$2" -R "$1K" "${@:3}"; }
 
 # Text as the platform writes it: a Windows program's lines end in CR LF.
 righe() { if ((windows)); then sed 's/$/\r/'; else cat; fi; }
@@ -115,7 +134,7 @@ esito() {
 # elsewhere), the expected status $1 and the error line $2 (empty: none).
 # $tmp/atteso is in the platform's line ends unless $crudo, where it is
 # another program's output, byte for byte. With $resto_atteso, a file, the
-# program has left $tmp/resto (see poi_cat), which must hold the same bytes.
+# program has left $tmp/resto (see resto.sh), which must hold the same bytes.
 uscita=
 crudo=0
 resto_atteso=
@@ -140,29 +159,14 @@ verifica() {
   esito "$nome" "$problemi"
 }
 
-# verifica, with the program started by this shell code first, which ends
-# in `exec "$@"` (for a redirection, a limit or a trap) or feeds it a pipe.
+# verifica, with the program run by the ways given, shell functions that
+# each end by running "$@" (a redirection, a limit, a pipe before it), in
+# turn: con NAME STATUS ERROR WAY...
 con() {
   local diretto=("${programma[@]}")
-  programma=(bash -c "$1" studente "${diretto[@]}")
-  shift
-  verifica "$@"
+  programma=("${@:4}" "${diretto[@]}")
+  verifica "$1" "$2" "$3"
   programma=("${diretto[@]}")
-}
-
-# con, for a case whose shell code runs the program on an open file and then
-# leaves the rest of that file, read by cat, in $tmp/resto; the status is
-# the program's, and $resto_atteso what the rest must be. The file starts
-# with $usato, a student already used, which dd reads past first: a
-# program that read an open of its own would start with that student.
-usato=$'Ada 30 1.5\n'
-poi_cat() {
-  local codice=$1
-  shift
-  mv "$tmp/in" "$tmp/in.caso"
-  { printf '%s' "$usato"; cat "$tmp/in.caso"; } >"$tmp/in"
-  con "set -o pipefail; dd bs=${#usato} count=1 of=/dev/null status=none; $codice; s=\$?; cat >'$tmp/resto'; exit \$s" "$@"
-  mv "$tmp/in.caso" "$tmp/in"
 }
 
 # A good run: INPUT (a printf format), then the name, age and height as printed.
@@ -243,9 +247,12 @@ lettura)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   prompt 1 >"$tmp/atteso"
   lettura="errore di lettura dall'input standard"
-  con 'exec "$@" </' "a directory" 1 "$lettura: $cartella"
-  con 'exec "$@" <&-' "closed" 1 "$lettura: $chiuso"
-  con 'exec "$@" 0>/dev/null' "open for writing only" 1 "$lettura: $ebadf"
+  da_una_cartella() { "$@" </; }
+  chiuso() { "$@" <&-; }
+  solo_in_scrittura() { "$@" 0>/dev/null; }
+  con "a directory" 1 "$lettura: $cartella" da_una_cartella
+  con "closed" 1 "$lettura: $chiuso" chiuso
+  con "open for writing only" 1 "$lettura: $ebadf" solo_in_scrittura
   ;;
 output)
   scrittura="errore di scrittura sull'output standard"
@@ -253,14 +260,15 @@ output)
   uscita=/dev/full verifica "full disk" 1 "$scrittura: $enospc"
   printf '' >"$tmp/in"
   uscita=/dev/full verifica "full disk, first write" 1 "$scrittura: $enospc"
-  # The prompts fit in the file, the report does not; the program itself
-  # takes the limit as a write error, not as the signal that would end it.
-  { head -c 16384 /dev/zero | tr '\0' n; printf ' 20 1.65\n'; } >"$tmp/in"
-  uscita=$tmp/limitato con "$limita"'exec "$@"' \
-    "file size limit in the report" 1 "$scrittura: $limite"
+  # The prompts fit in a file of 8 KiB, the report, twice a name of
+  # 16 KiB, does not; the program itself takes the limit as a write error,
+  # not as the signal that would end it.
+  { ripeti n $((16 << 10)); printf ' 20 1.65\n'; } >"$tmp/in"
+  uscita=$tmp/limitato con "file size limit in the report" 1 "$scrittura: $limite" limitato 8
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   : >"$tmp/atteso"
-  con 'exec "$@" >&-' "closed output" 1 "$scrittura: $ebadf"
+  senza_output() { "$@" >&-; }
+  con "closed output" 1 "$scrittura: $ebadf" senza_output
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.
@@ -269,20 +277,19 @@ grande)
   { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
     printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
   verifica "32 MiB name from a file" 0 ""
-  con 'cat | "$@"' "32 MiB name through a pipe" 0 ""
+  da_un_tubo() { cat | "$@"; }
+  con "32 MiB name through a pipe" 0 "" da_un_tubo
   prompt 1 >"$tmp/atteso"
   if ((!limite_memoria)); then
     saltato "$senza_limite" "out of memory" "every limit on memory"
   else
-    # More name than the address space allowed to the program can hold.
-    head -c $((256 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
+    # More name (256 MiB) than the address space allowed to the program
+    # (128 MiB) can hold.
+    ripeti n $((256 << 20)) >"$tmp/in"
     if ((bit32)); then
-      diretto=("${programma[@]}")
-      programma=("${diretto[0]}" -R 128M "${diretto[@]:1}")
-      verifica "out of memory" 1 "memoria esaurita"
-      programma=("${diretto[@]}")
+      con "out of memory" 1 "memoria esaurita" qemu_con_memoria $((128 << 10))
     else
-      con 'ulimit -v 131072 && exec "$@"' "out of memory" 1 "memoria esaurita"
+      con "out of memory" 1 "memoria esaurita" con_memoria $((128 << 10))
     fi
   fi
   if ((limite_memoria && bit32)); then
@@ -313,262 +320,13 @@ grande)
   if ((bit32)); then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
     # memory, but in no string.
-    # shellcheck disable=SC2016 # expanded by the shell that con starts
-    con '{ head -c $((1 << 30)) /dev/zero | tr "\0" n; printf " 20 1.65\n"; } | "$@"' \
-      "name too long for a 32-bit string" 1 "memoria esaurita"
+    nome_di_un_gib() { { ripeti n $((1 << 30)); printf ' 20 1.65\n'; } | "$@"; }
+    con "name too long for a 32-bit string" 1 "memoria esaurita" nome_di_un_gib
   fi
   ;;
 resto)
-  # One student per run from one file, each run followed by cat on the same
-  # open file. A run that has read its height leaves the file just past it
-  # before its report, so a report cut short has still used its student; a
-  # run that stops before that leaves the file where it found it, so the
-  # next run starts with the same student, never inside it. On Linux that
-  # holds for a run killed at any moment too: it reads a file without
-  # moving its offset until the height is read.
-  intero=': serve un numero intero, come 20'
-  nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
-  scrittura="errore di scrittura sull'output standard"
-  resto_atteso=$tmp/resto.atteso
-  mkfifo "$tmp/tubo"
-  # Shell code that starts the program with the fault library, whose
-  # variables follow; under qemu-i386, the library goes to the program, not
-  # to qemu.
-  if ((bit32)); then
-    guasti="QEMU_SET_ENV=LD_PRELOAD='$guasto'"
-  else
-    guasti="LD_PRELOAD='$guasto' ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0"
-  fi
-  senza_guasti="no library to bring faults to standard input in this build (--read-fault)"
-  # Shell code before a program that a signal will end: the shell's own
-  # word of it goes nowhere, and the program's standard error, on 5, stays.
-  muto="exec 5>&2 2>/dev/null;"
-  lettura_a_flusso="a Windows program moves its file's offset as it reads: killed, it leaves the file where reading stood"
-  senza_sigpipe="Windows has no SIGPIPE"
-  # Shell code for a pipe, on descriptors 3 (read) and 4 (write), with room
-  # left for only the prompts so many: the program then blocks on a full
-  # pipe at the next write.
-  tubo_pieno() {
-    printf "exec 3<>'%s' 4>'%s'; python3 -c \"import fcntl, os; os.write(4, b'x' * (fcntl.fcntl(4, fcntl.F_GETPIPE_SZ) - %d))\"" \
-      "$tmp/tubo" "$tmp/tubo" "$(prompt "$1" | righe | wc -c)"
-  }
-  # Kills with SIGKILL the process started as $1, or the first of those it
-  # started in turn (a wrapper's program, a pipeline's last command), that
-  # is blocked writing to its standard output (write or writev on
-  # descriptor 1); after a minute, $1 wherever it is.
-  uccidi_bloccato() {
-    local i j processi figli
-    for ((i = 0; i < 600; i++)); do
-      processi=("$1")
-      for ((j = 0; j < ${#processi[@]}; j++)); do
-        case $(cut -d ' ' -f 1,2 "/proc/${processi[j]}/syscall" 2>/dev/null) in
-          "1 0x1" | "20 0x1") kill -KILL "${processi[j]}"; return ;;
-        esac
-        figli=()
-        read -ra figli <"/proc/${processi[j]}/task/${processi[j]}/children"
-        processi+=("${figli[@]}")
-      done 2>/dev/null
-      sleep 0.1
-    done
-    kill -KILL "$1"
-  }
-  export -f uccidi_bloccato
-  for dimensione in small large; do
-    nome=Zeta dopo=$'\nAda 30 1.5\n'
-    if [[ $dimensione == large ]]; then
-      # The student straddles what the reader reads in one go, and more
-      # follows than it reads ahead.
-      nome=$(head -c 70000 /dev/zero | tr '\0' n)Zeta
-      dopo+=$(head -c 100000 /dev/zero | tr '\0' x)
-    fi
-    # CASE INPUT EXPECTED: the program's input, after the student's name,
-    # and what it leaves to cat: the rest past the height, or all of it.
-    ingresso() {
-      printf '%s%s' "$nome" "$1" >"$tmp/in"
-      if [[ $2 == dopo ]]; then printf '%s' "$dopo" >"$resto_atteso"; else cp "$tmp/in" "$resto_atteso"; fi
-    }
-    ingresso " 20 1.65$dopo" dopo
-    rapporto "$nome" 20 1.65 >"$tmp/atteso"
-    poi_cat '"$@"' "the rest to cat after its report, $dimensione file" 0 ""
-    # The height is the file's last byte: nothing is left.
-    printf '%s 20 1.65' "$nome" >"$tmp/in"
-    : >"$resto_atteso"
-    poi_cat '"$@"' "nothing to cat after a report on a file that ends at the height, $dimensione file" 0 ""
-    ingresso " venti 1.65$dopo" tutto
-    prompt 2 >"$tmp/atteso"
-    poi_cat '"$@"' "the file to cat again after a bad age, $dimensione file" 1 "eta non valida: \"venti\"$intero$nome_intero"
-    ingresso " 20 alto$dopo" tutto
-    prompt 3 >"$tmp/atteso"
-    poi_cat '"$@"' "the file to cat again after a bad height, $dimensione file" 1 \
-      "altezza non valida: \"alto\": serve un numero decimale con il punto, come 1.65"
-    ingresso $' 20\n' tutto
-    poi_cat '"$@"' "the file to cat again after a missing height, $dimensione file" 1 "altezza mancante (input terminato)"
-    # The prompts fit in the file, the report does not.
-    printf '%s' "$(head -c 16384 /dev/zero | tr '\0' n) 20 1.65$dopo" >"$tmp/in"
-    printf '%s' "$dopo" >"$resto_atteso"
-    uscita=/dev/null poi_cat "($limita exec \"\$@\" >'$tmp/limitato')" \
-      "the rest to cat after a report that could not be written, $dimensione file" 1 "$scrittura: $limite"
-    # The first prompt fills the file to its size limit, so the second,
-    # asked once the name has been read, is refused.
-    ingresso " 20 1.65$dopo" tutto
-    primo=$(prompt 1 | righe | wc -c)
-    uscita=/dev/null poi_cat "head -c $((1024 - primo)) /dev/zero >'$tmp/limitato'; (${limita/8/1} exec \"\$@\" >>'$tmp/limitato')" \
-      "the file to cat again after a prompt that could not be written, $dimensione file" 1 "$scrittura: $limite"
-    con_guasti=("the file to cat again after a read error, $dimensione file"
-                "the file to cat again after a kill in the name, $dimensione file"
-                "the rest to cat after a kill at the second student, $dimensione file"
-                "the file to cat again after it could not be put past the height, $dimensione file"
-                "the file to cat again after it could not be put past a height that ends it, $dimensione file"
-                "the rest to cat after a student read in short pieces, $dimensione file")
-    if [[ -z $guasto ]]; then
-      saltato "$senza_guasti" "${con_guasti[@]}"
-    else
-      # The read fails inside the student: in its age, read ahead with the
-      # name, or in the name, past the first read. (Bytes are counted from
-      # the file's start, the used student's included.)
-      if [[ $dimensione == small ]]; then da=6; else da=66000; fi
-      da=$((da + ${#usato}))
-      ingresso " 20 1.65$dopo" tutto
-      prompt 1 >"$tmp/atteso"
-      poi_cat "$guasti GUASTO_DA=$da \"\$@\"" "${con_guasti[0]}" 1 "errore di lettura dall'input standard: Input/output error"
-      # SIGKILL, as the OOM killer or a timeout sends it, once a read has
-      # brought in the first byte of a small file, or a byte of a long name
-      # past the first read.
-      if [[ $dimensione == small ]]; then da=0; else da=70000; fi
-      da=$((da + ${#usato}))
-      poi_cat "$muto $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[1]}" 137 ""
-      # The first run reads its student, the second is killed as soon as
-      # it reads the next.
-      printf '%s' "$dopo" >"$resto_atteso"
-      { rapporto "$nome" 20 1.65; prompt 1; } >"$tmp/atteso"
-      da=$((${#usato} + ${#nome} + 9))
-      poi_cat "$muto \"\$@\" 2>&5 && $guasti GUASTO_UCCIDI=$da \"\$@\" 2>&5" "${con_guasti[2]}" 137 ""
-      # The height read, the seek past it fails: no report.
-      ingresso " 20 1.65$dopo" tutto
-      prompt 3 >"$tmp/atteso"
-      poi_cat "$guasti GUASTO_SPOSTA=1 \"\$@\"" "${con_guasti[3]}" 1 "errore di lettura dall'input standard: Input/output error"
-      printf '%s 20 1.65' "$nome" >"$tmp/in"
-      cp "$tmp/in" "$resto_atteso"
-      poi_cat "$guasti GUASTO_SPOSTA=1 \"\$@\"" "${con_guasti[4]}" 1 "errore di lettura dall'input standard: Input/output error"
-      # Each read brings a few bytes, however many were asked for, as a
-      # read of /proc or of a slow device may.
-      ingresso " 20 1.65$dopo" dopo
-      rapporto "$nome" 20 1.65 >"$tmp/atteso"
-      poi_cat "$guasti GUASTO_CORTO=7 \"\$@\"" "${con_guasti[5]}" 0 ""
-    fi
-    # Output into a pipe that no one reads: SIGPIPE ends the run without a
-    # line, once the input is in place; a Windows program has no such
-    # signal, and a caller that ignores it gets the line.
-    if ((windows)); then
-      rotto=(1 "$scrittura: $tubo")
-    else
-      rotto=(141 "")
-    fi
-    ingresso " 20 1.65$dopo" tutto
-    uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; \"\$@\" >&4" \
-      "the file to cat again after a closed pipe, $dimensione file" "${rotto[@]}"
-    con_sigpipe=("the file to cat again after a closed pipe, SIGPIPE ignored, $dimensione file"
-                 "the file to cat again after a closed pipe, SIGPIPE blocked, $dimensione file"
-                 "the file to cat again after a pipe closed at the second prompt, $dimensione file")
-    if ((windows)); then
-      saltato "$senza_sigpipe" "${con_sigpipe[@]}"
-    else
-      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; trap '' PIPE; \"\$@\" >&4" \
-        "${con_sigpipe[0]}" 1 "$scrittura: $tubo"
-      # Started with SIGPIPE at its default but blocked, as a caller may
-      # leave it: the signal would never arrive, so the line comes instead.
-      blocca="import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE}); os.execvp(sys.argv[1], sys.argv[1:])"
-      uscita=/dev/null poi_cat "exec 3<>'$tmp/tubo' 4>'$tmp/tubo' 3<&-; python3 -c '$blocca' \"\$@\" >&4" \
-        "${con_sigpipe[1]}" 1 "$scrittura: $tubo"
-      # The pipe has room for the first prompt alone, and its reader goes
-      # while the second waits, once the name has been read (unless the
-      # program is slow to start: then the first prompt meets it).
-      uscita=/dev/null poi_cat "$(tubo_pieno 1); \"\$@\" <&0 >&4 3<&- 4>&- & sleep 1; exec 3<&- 4>&-; wait \$!" \
-        "${con_sigpipe[2]}" 141 ""
-    fi
-    # SIGKILL while the output is blocked on a full pipe: at the second
-    # prompt, once the name has been read, and in the report, once the
-    # height has.
-    bloccati=("the file to cat again after a kill blocked at the second prompt, $dimensione file"
-              "the rest to cat after a kill blocked in the report, $dimensione file")
-    if ((windows)); then
-      saltato "$lettura_a_flusso" "${bloccati[@]}"
-    else
-      uscita=/dev/null poi_cat "$muto $(tubo_pieno 1); \"\$@\" <&0 >&4 2>&5 3<&- 4>&- & uccidi_bloccato \$!; exec 3<&- 4>&-; wait \$!" \
-        "${bloccati[0]}" 137 ""
-      ingresso " 20 1.65$dopo" dopo
-      uscita=/dev/null poi_cat "$muto $(tubo_pieno 3); \"\$@\" <&0 >&4 2>&5 3<&- 4>&- & uccidi_bloccato \$!; exec 3<&- 4>&-; wait \$!" \
-        "${bloccati[1]}" 137 ""
-    fi
-  done
-  # The reader goes after the prompts, while the report, twice the long name,
-  # is still being written.
-  ingresso " 20 1.65$dopo" dopo
-  prompt 3 >"$tmp/atteso"
-  poi_cat '"$@" | head -n 3' "the rest to cat after a pipe closed in the report, large file" "${rotto[@]}"
-  if ((!limite_memoria)); then
-    saltato "$senza_limite" "the file to cat again after memory ran out"
-  else
-    # Memory runs out in the name, on a 32-bit program also in a name longer
-    # than its strings hold.
-    head -c $((150 << 20)) /dev/zero | tr '\0' n >"$tmp/in"
-    printf ' 20 1.65\nAda 30 1.5\n' >>"$tmp/in"
-    prompt 1 >"$tmp/atteso"
-    # The whole input is the rest: a name of its own for the same file,
-    # which poi_cat moves aside while it puts a used student before it.
-    resto_atteso=$tmp/resto.grande
-    ln -f "$tmp/in" "$resto_atteso"
-    if ((bit32)); then
-      diretto=("${programma[@]}")
-      programma=("${diretto[0]}" -R 128M "${diretto[@]:1}")
-      poi_cat '"$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"
-      programma=("${diretto[@]}")
-      { head -c $((1 << 30)) /dev/zero | tr '\0' n; printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
-      ln -f "$tmp/in" "$resto_atteso"
-      poi_cat '"$@"' "the file to cat again after a name too long for a 32-bit string" 1 "memoria esaurita"
-    else
-      poi_cat 'ulimit -v 131072 && "$@"' "the file to cat again after memory ran out" 1 "memoria esaurita"
-    fi
-    resto_atteso=$tmp/resto.atteso
-  fi
-  for fine in LF "CR LF"; do
-    dopo=$'\nAda 30 1.5\n'
-    if [[ $fine == "CR LF" ]]; then dopo=${dopo//$'\n'/$'\r\n'}; fi
-    printf 'Zeta 20 1.65%s' "$dopo" >"$tmp/in"
-    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
-    printf '%s' "${dopo#*1.5}" >"$resto_atteso"
-    poi_cat '"$@" && "$@"' "two runs, $fine" 0 ""
-  done
-  # A class whose last height ends the file, as an editor may leave it:
-  # each student once, then the file has ended; also where that height ends
-  # just where the reader's first read does.
-  for fine in LF "CR LF" "LF, last height at byte 65536"; do
-    a_capo=$'\n' nome=Zeta
-    if [[ $fine == "CR LF" ]]; then a_capo=$'\r\n'; fi
-    if [[ $fine == *65536 ]]; then nome=$(head -c $((65536 - 19)) /dev/zero | tr '\0' n); fi
-    printf '%s 20 1.65%sAda 30 1.5' "$nome" "$a_capo" >"$tmp/in"
-    { rapporto "$nome" 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
-    : >"$resto_atteso"
-    poi_cat '"$@" && "$@" && "$@"' "two runs, then the end, with no final line end, $fine" 1 "nome mancante (input terminato)"
-  done
-  # The loop stops at the first student that is not valid, and leaves the
-  # file at it.
-  printf 'Zeta 20 1.65\nAda 30 1.5\n12345 2x 165\n12346 21 170\n' >"$tmp/in"
-  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 2; } >"$tmp/atteso"
-  printf '\n12345 2x 165\n12346 21 170\n' >"$resto_atteso"
-  poi_cat 'while "$@"; do :; done' "a run per student until one is not valid" 0 "eta non valida: \"2x\"$intero"
-  printf 'Zeta 20 1.65\nAda 30 1.5\n\n' >"$tmp/in"
-  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
-  printf '\n\n' >"$resto_atteso"
-  poi_cat 'while "$@"; do :; done' "a run per student until the file ends" 0 "nome mancante (input terminato)"
-  if ((windows)); then
-    # Ctrl-Z ends the input for every run that comes to it.
-    printf 'Zeta 20 1.65\n\032Ada 30 1.5\n' >"$tmp/in"
-    { rapporto Zeta 20 1.65; prompt 1; } >"$tmp/atteso"
-    printf '\n\032Ada 30 1.5\n' >"$resto_atteso"
-    poi_cat '"$@" && "$@"' "Ctrl-Z after the first student" 1 "nome mancante (input terminato)"
-  fi
-  resto_atteso=
+  # shellcheck source=tests/resto.sh
+  source "$(dirname "$0")/resto.sh"
   ;;
 enorme)
   # Names too long to keep, compared byte for byte as they stream by (the
