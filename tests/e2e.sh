@@ -200,6 +200,13 @@ esempio)
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   rapporto Zeta 20 1.65 >"$tmp/atteso"
   verifica "arguments ignored" 0 "" --help -x "nome con spazi"
+  # A file whose size says 0, as those of /proc say, and that holds a
+  # student all the same: four small numbers, the kernel's log levels.
+  proc=/proc/sys/kernel/printk
+  read -r nome eta altezza _ <"$proc"
+  rapporto "$nome" "$eta" "$altezza" >"$tmp/atteso"
+  da_proc() { "$@" <"$proc"; }
+  con "a file whose size says 0" 0 "" da_proc
   ;;
 errori)
   intero=': serve un numero intero, come 20'
