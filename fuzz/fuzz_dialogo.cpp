@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -30,6 +31,13 @@ const std::string domande = "inserisci nome person \ninserisci eta person \ninse
 // The injected read failure is EIO, which the line must name.
 const std::string errore_lettura =
     std::string("studente: errore di lettura dall'input standard: ") + std::strerror(EIO) + "\n";
+
+// A check that failed, named in a line of its own, so that a check of the
+// harness can tell which one did.
+[[noreturn]] void sbagliato(const char* perche) {
+    std::fprintf(stderr, "fuzz_dialogo: %s\n", perche);
+    std::abort();
+}
 
 // Small pieces, as a terminal or a pipe hands them out, so that words fall
 // across the reader's refills; for inputs of odd length the source also
@@ -66,6 +74,24 @@ std::size_t dopo_l_altezza(const char* dati, std::size_t n, bool ctrl_z) {
     return i;
 }
 
+#ifdef COMMIT_FALSATO
+// The oracle's own check: a source that takes a move to where reading
+// stands for the question "where are you?", as a relative commit would,
+// and so leaves a file whose student ended where reading stood (nothing
+// read ahead) unmoved, as a commit that skipped that case would. The
+// replay of the corpus must fail on it.
+class ingresso : public sorgente {
+protected:
+    pos_type seekpos(pos_type dove, std::ios_base::openmode modo) override {
+        if (come_file && off_type(dove) == off_type(sorgente::seekoff(0, std::ios_base::cur, modo)))
+            return dove;
+        return sorgente::seekpos(dove, modo);
+    }
+};
+#else
+using ingresso = sorgente;
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
@@ -74,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     const int guasto = dati[0] % 3;
     const bool ctrl_z = dati[0] / 3 % 2 == 1;
     const std::size_t dove = std::size_t{dati[1]} << 8 | dati[2];
-    sorgente risposte;
+    ingresso risposte;
     prepara(risposte, reinterpret_cast<const char*>(dati) + 3, n - 3, guasto, dove);
 
     std::stringbuf output, errori;
@@ -92,15 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     bool buono = stato == 0 && !risposte.guastata && err.empty() && out.size() > domande.size() &&
                  out.rfind(domande, 0) == 0;
     bool fallito = stato == 1 && una_riga && solo_domande && (err == errore_lettura) == risposte.guastata;
-    if ((!buono && !fallito) || risposte.letta_dopo_fine)
-        std::abort();
+    if (!buono && !fallito)
+        sbagliato("neither a report nor one error line");
+    if (risposte.letta_dopo_fine)
+        sbagliato("read past an end of input");
     if (risposte.come_file) {
         const char* input = reinterpret_cast<const char*>(dati) + 3;
         std::size_t visti = guasto == 2 ? std::min(dove, n - 3) : n - 3;
         std::streamoff atteso =
             stato == 0 ? static_cast<std::streamoff>(dopo_l_altezza(input, visti, ctrl_z)) : 0;
         if (risposte.offset != atteso)
-            std::abort();
+            sbagliato("the file's offset is not where the run must leave it");
     }
     return 0;
 }
