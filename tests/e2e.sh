@@ -20,7 +20,8 @@
 #                      fails; without it, the cases that need it are skipped
 #   --only CASE        run only the case of that name, for a program that
 #                      is slow to start
-# GROUP is one of: esempio errori lettura output resto grande enorme interattivo terminale
+# GROUP is one of: esempio errori lettura output resto grande enorme interattivo
+# terminale; the cases of resto are in resto.sh, which this script sources.
 # A case that this build cannot run is reported as skipped, with the reason,
 # and counted: the last line is "GROUP: N passed, M failed, K skipped"
 # (terminale, handed on to terminale.py, has none to skip, nor the count).
