@@ -66,6 +66,12 @@ else
   cartella="Is a directory" chiuso=$ebadf limite="File too large" tubo="Broken pipe"
 fi
 domande=("inserisci nome person " "inserisci eta person " "inserisci altezza person ")
+# The parts of the error lines that more than one group expects.
+intero=': serve un numero intero, come 20'
+nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
+decimale=': serve un numero decimale con il punto, come 1.65'
+lettura="errore di lettura dall'input standard"
+scrittura="errore di scrittura sull'output standard"
 senza_limite="the program's address space cannot be limited in this build (--no-memory-limit)"
 # Runs "$@" under a file size limit of $1 KiB (bash's ulimit -f counts
 # blocks of 1024 bytes), which the program takes as a write error. Wine is
@@ -210,9 +216,6 @@ esempio)
   con "a file whose size says 0" 0 "" da_proc
   ;;
 errori)
-  intero=': serve un numero intero, come 20'
-  nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
-  decimale=': serve un numero decimale con il punto, come 1.65'
   fuori_eta=': serve un numero intero da -2147483648 a 2147483647'
   fuori_altezza=': serve un numero tra -3.4e38 e 3.4e38 circa'
   errato "empty input"       ''                         1 'nome mancante (input terminato)'
@@ -254,7 +257,6 @@ lettura)
   # says why.
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   prompt 1 >"$tmp/atteso"
-  lettura="errore di lettura dall'input standard"
   da_una_cartella() { "$@" </; }
   chiuso() { "$@" <&-; }
   solo_in_scrittura() { "$@" 0>/dev/null; }
@@ -263,7 +265,6 @@ lettura)
   con "open for writing only" 1 "$lettura: $ebadf" solo_in_scrittura
   ;;
 output)
-  scrittura="errore di scrittura sull'output standard"
   printf 'Zeta 20 1.65\n' >"$tmp/in"
   uscita=/dev/full verifica "full disk" 1 "$scrittura: $enospc"
   printf '' >"$tmp/in"
@@ -280,7 +281,7 @@ output)
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.
-  head -c $((32 << 20)) /dev/zero | tr '\0' n >"$tmp/nome"
+  ripeti n $((32 << 20)) >"$tmp/nome"
   { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
   { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
     printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
@@ -311,7 +312,7 @@ grande)
     rapporto Zeta 20 1.65 >"$tmp/atteso"
     problemi="" corse=
     for ((kib = 2048; kib <= 65536; kib += 8)); do
-      (ulimit -v "$kib" && exec "${programma[@]}") <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
+      con_memoria "$kib" "${programma[@]}" <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
       stato=$?
       case $stato in
         0) cmp -s "$tmp/out" "$tmp/atteso" && [[ ! -s $tmp/err ]] ;;

@@ -15,11 +15,7 @@
 
 buffer=65536          # the most the reader takes in one read
 usato=$'Ada 30 1.5\n' # the student already used, for a run that starts past it
-intero=': serve un numero intero, come 20'
-nome_intero=' (se fa parte del nome: il nome va scritto in una parola sola)'
-decimale=': serve un numero decimale con il punto, come 1.65'
-scrittura="errore di scrittura sull'output standard"
-errore_di_lettura="errore di lettura dall'input standard: Input/output error"
+errore_di_lettura="$lettura: Input/output error" # the fault library's EIO
 resto_atteso=$tmp/resto.atteso
 mkfifo "$tmp/tubo"
 
