@@ -26,6 +26,8 @@ struct fallimento : std::runtime_error {
     int codice; // errno of the call that failed, or 0
 };
 
+const char* const errore_scrittura = "errore di scrittura sull'output standard";
+
 // Writes with `scrivi`, then makes sure it all left: prompts or a report
 // that could not be written make a failed run, so the first write that
 // fails ends it, with what the system said of it.
@@ -33,7 +35,7 @@ template <typename F> void scrivi_tutto(F scrivi) {
     errno = 0;
     scrivi();
     if (!std::cout.flush())
-        throw fallimento("errore di scrittura sull'output standard", errno);
+        throw fallimento(errore_scrittura, errno);
 }
 
 std::string chiedi(lettore& risposte, const char* domanda, const char* campo) {
@@ -102,7 +104,7 @@ int codice_di(const std::ios_base::failure& f) {
 
 } // namespace
 
-int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
+int dialogo(std::streambuf& risposte, bool ctrl_z, bool (*chiudi)()) {
     // Never seeded: the grades repeat from run to run.
     int voti[3];
     for (int i = 0; i <= 2; i++)
@@ -116,8 +118,6 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
     auto ferma = [&](const char* messaggio, int codice = 0) {
         if (ingresso)
             ingresso->riavvolgi();
-        if (codice == EPIPE && sigpipe)
-            return tubo_chiuso;
         return errore(messaggio, codice);
     };
     try {
@@ -135,6 +135,11 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool sigpipe) {
             s.visual();
             s.esami();
         });
+        // Some systems report a write that failed only at the close (NFS, a
+        // quota met late): until then the report is not known to be written.
+        errno = 0;
+        if (chiudi && !chiudi())
+            throw fallimento(errore_scrittura, errno);
         return 0;
     } catch (const fallimento& f) {
         return ferma(f.what(), f.codice);

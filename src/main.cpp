@@ -7,8 +7,6 @@
 #include <iostream>
 #include <new>
 
-#include <signal.h> // sigprocmask, where there is SIGPIPE
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -38,16 +36,6 @@ int main() {
     // A file size limit is a write error like any other, with its line.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-#ifdef SIGPIPE
-    // Left to itself, the signal could end a run in the middle of a student:
-    // it is held off until the input is in place, then raised. A caller that
-    // ignores or blocks it gets a write error's line instead, as before.
-    sigset_t bloccati;
-    const bool sigpipe = std::signal(SIGPIPE, SIG_IGN) == SIG_DFL &&
-                         sigprocmask(SIG_BLOCK, nullptr, &bloccati) == 0 && !sigismember(&bloccati, SIGPIPE);
-#else
-    const bool sigpipe = false;
-#endif
 #ifdef _WIN32
     // Text mode would drop the CR of each CR LF, and with it any way to tell
     // where in a file the last word ended. Read as bytes, a CR is just a
@@ -70,19 +58,14 @@ int main() {
     // position: a run ended from outside leaves it wherever reading stood.
     std::streambuf& risposte = *std::cin.rdbuf();
 #else
-    // A file is read from the run's own cursor, so that its offset moves
-    // only once a student has been read whole, however the run ends.
+    // A file or a block device is read from the run's own cursor, so that
+    // its offset moves only once a student has been read whole, however the
+    // run ends: SIGPIPE at a prompt included, which is left to end the
+    // program as it ends other tools.
     std::optional<file_posizionale> file;
     if (std::streamoff dove = file_posizionale::dove_sta(0); dove >= 0)
         file.emplace(0, dove);
     std::streambuf& risposte = file ? static_cast<std::streambuf&>(*file) : *std::cin.rdbuf();
 #endif
-    int stato = dialogo(risposte, ctrl_z, sigpipe);
-#ifdef SIGPIPE
-    if (stato == tubo_chiuso) {
-        std::signal(SIGPIPE, SIG_DFL);
-        std::raise(SIGPIPE);
-    }
-#endif
-    return stato;
+    return dialogo(risposte, ctrl_z, [] { return std::fclose(stdout) == 0; });
 }

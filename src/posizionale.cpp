@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/fs.h> // BLKGETSIZE64
+#include <sys/ioctl.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,18 +16,34 @@
 
 std::streamoff file_posizionale::dove_sta(int fd) {
     struct stat s;
-    if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))
+    if (fstat(fd, &s) != 0 || !(S_ISREG(s.st_mode) || S_ISBLK(s.st_mode)))
         return -1;
     return lseek(fd, 0, SEEK_CUR);
 }
 
 file_posizionale::file_posizionale(int fd, std::streamoff inizio) : fd(fd), cursore(inizio), dimensione(0) {}
 
-std::streamsize file_posizionale::showmanyc() {
+// The size of a file, or of a device, which fstat gives as 0; -1 if it
+// cannot be had.
+std::streamoff file_posizionale::misura() const {
     struct stat s;
+    if (fstat(fd, &s) != 0)
+        return -1;
+#ifdef BLKGETSIZE64
+    unsigned long long byte = 0;
+    if (S_ISBLK(s.st_mode))
+        return ioctl(fd, BLKGETSIZE64, &byte) == 0 ? static_cast<std::streamoff>(byte) : -1;
+#endif
+    return s.st_size;
+}
+
+std::streamsize file_posizionale::showmanyc() {
     // A file may grow while it is read.
-    if (cursore >= dimensione && fstat(fd, &s) == 0)
-        dimensione = s.st_size;
+    if (cursore >= dimensione) {
+        std::streamoff m = misura();
+        if (m >= 0)
+            dimensione = m;
+    }
     if (dimensione <= cursore)
         return 0;
     return static_cast<std::streamsize>(
@@ -62,10 +83,9 @@ file_posizionale::pos_type file_posizionale::seekoff(off_type scarto, std::ios_b
             return pos_type(posizione());
         base = posizione();
     } else if (da == std::ios_base::end) {
-        struct stat s;
-        if (fstat(fd, &s) != 0)
+        base = misura();
+        if (base < 0)
             return pos_type(off_type(-1));
-        base = s.st_size;
     }
     return seekpos(pos_type(base + scarto), modo);
 }

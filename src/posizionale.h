@@ -1,9 +1,9 @@
-// Standard input, where it is a regular file, read from a cursor of the
-// run's own (pread) instead of the file's offset. The offset is shared with
-// whoever reads the file next, and it moves only when the run positions
-// the input, in one step, once a student has been read whole: whatever
-// ends the program before that, SIGKILL or the OOM killer included, leaves
-// the file where the run found it.
+// Standard input, where it is a regular file or a block device, read from a
+// cursor of the run's own (pread) instead of the file's offset. The offset
+// is shared with whoever reads the file next, and it moves only when the
+// run positions the input, in one step, once a student has been read whole:
+// whatever ends the program before that, SIGKILL or the OOM killer
+// included, leaves the file where the run found it.
 #ifndef STUDENTE_POSIZIONALE_H
 #define STUDENTE_POSIZIONALE_H
 
@@ -13,8 +13,8 @@
 class file_posizionale : public std::streambuf {
 public:
     // Where the offset of `fd` stands, when `fd` is open on a regular file
-    // and the offset can be read; -1 otherwise (a pipe, a terminal, a
-    // device), where the input is read as a stream.
+    // or a block device and the offset can be read; -1 otherwise (a pipe, a
+    // terminal, a character device), where the input is read as a stream.
     static std::streamoff dove_sta(int fd);
 
     // Reads `fd` from `inizio`, where dove_sta found its offset.
@@ -34,6 +34,7 @@ protected:
 
 private:
     std::streamsize leggi(char* dove, std::streamsize quanti);
+    std::streamoff misura() const;
     std::streamoff posizione() const { return cursore - (egptr() - gptr()); }
 
     int fd;

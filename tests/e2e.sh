@@ -73,6 +73,7 @@ decimale=': serve un numero decimale con il punto, come 1.65'
 lettura="errore di lettura dall'input standard"
 scrittura="errore di scrittura sull'output standard"
 senza_limite="the program's address space cannot be limited in this build (--no-memory-limit)"
+senza_guasti="no library to bring faults to standard input in this build (--read-fault)"
 # Runs "$@" under a file size limit of $1 KiB (bash's ulimit -f counts
 # blocks of 1024 bytes), which the program takes as a write error. Wine is
 # a Linux process, which SIGXFSZ would end, running a Windows program,
@@ -98,6 +99,21 @@ con_memoria() (
 # The same for a 32-bit program, whose memory qemu limits with its own -R,
 # given before the program: qemu_con_memoria KIB QEMU PROGRAM.
 qemu_con_memoria() { "$2" -R "$1K" "${@:3}"; }
+
+# With the fault library, its variables first: con_guasti GUASTO_X=N... PROGRAM.
+# Under qemu-i386 the library goes to the program, not to qemu.
+con_guasti() (
+  while [[ $1 == GUASTO_* ]]; do
+    export "${1?}"
+    shift
+  done
+  if ((bit32)); then
+    export QEMU_SET_ENV="LD_PRELOAD=$guasto"
+  else
+    export LD_PRELOAD=$guasto ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+  fi
+  "$@"
+)
 
 # Text as the platform writes it: a Windows program's lines end in CR LF.
 righe() { if ((windows)); then sed 's/$/\r/'; else cat; fi; }
@@ -278,6 +294,14 @@ output)
   : >"$tmp/atteso"
   senza_output() { "$@" >&-; }
   con "closed output" 1 "$scrittura: $ebadf" senza_output
+  # A write that the system refuses only at the close: the report is out,
+  # and still not known to be written.
+  if [[ -z $guasto ]]; then
+    saltato "$senza_guasti" "a close of the output that fails"
+  else
+    rapporto Zeta 20 1.65 >"$tmp/atteso"
+    con "a close of the output that fails" 1 "$scrittura: Input/output error" con_guasti GUASTO_CHIUDI=1
+  fi
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.

@@ -1,15 +1,20 @@
-// Loaded before the C library (LD_PRELOAD), brings faults to standard input,
-// each chosen by a variable, at a byte counted from the start of the file
-// (or, through a pipe, from the first byte the program read):
+// Loaded before the C library (LD_PRELOAD), brings faults to standard input
+// and to the close of standard output, each chosen by a variable, at a byte
+// counted from the start of the file (or, through a pipe, from the first
+// byte the program read):
 //   GUASTO_DA=N      reads fail with EIO from byte N on, as on a failing
 //                    disk; the bytes before it are read as usual
 //   GUASTO_UCCIDI=N  SIGKILL ends the program as soon as a read has
 //                    brought in byte N, as the OOM killer or a timeout
 //                    would end it at that moment
 //   GUASTO_SPOSTA=1  every seek that would move the offset fails with EIO;
-//                    asking where it stands still works
+//                    asking where it stands still works; GUASTO_SPOSTA=
+//                    uccidi ends the program by SIGKILL at that seek instead
 //   GUASTO_CORTO=N   each read brings at most N bytes, however many were
 //                    asked for, as a read of /proc or of a slow device may
+//   GUASTO_CHIUDI=1  closing standard output (fclose) fails with EIO once
+//                    it has closed, as a write that NFS or a quota refuses
+//                    late makes it fail
 // Reads are read() and pread(), both: a file may be read either way.
 #include <dlfcn.h>
 #include <signal.h>
@@ -18,7 +23,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -50,7 +57,10 @@ template <typename F> ssize_t con_guasti(unsigned long long da, size_t n, F legg
 }
 
 off64_t sposta(int fd, off64_t scarto, int da, spostamento vero) {
-    if (fd == 0 && std::getenv("GUASTO_SPOSTA") != nullptr && !(scarto == 0 && da == SEEK_CUR)) {
+    const char* guasto = std::getenv("GUASTO_SPOSTA");
+    if (fd == 0 && guasto != nullptr && !(scarto == 0 && da == SEEK_CUR)) {
+        if (std::strcmp(guasto, "uccidi") == 0)
+            kill(getpid(), SIGKILL);
         errno = EIO;
         return -1;
     }
@@ -101,5 +111,16 @@ off_t lseek(int fd, off_t scarto, int da) {
         return -1;
     }
     return static_cast<off_t>(r);
+}
+
+int fclose(FILE* file) {
+    static const auto vera_chiusura = vera<int (*)(FILE*)>("fclose");
+    bool uscita = file == stdout;
+    int r = vera_chiusura(file);
+    if (r == 0 && uscita && std::getenv("GUASTO_CHIUDI") != nullptr) {
+        errno = EIO;
+        return EOF;
+    }
+    return r;
 }
 }

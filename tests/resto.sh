@@ -19,9 +19,19 @@ errore_di_lettura="$lettura: Input/output error" # the fault library's EIO
 resto_atteso=$tmp/resto.atteso
 mkfifo "$tmp/tubo"
 
-senza_guasti="no library to bring faults to standard input in this build (--read-fault)"
 senza_sigpipe="Windows has no SIGPIPE"
 lettura_a_flusso="a Windows program moves its file's offset as it reads: killed, it leaves the file where reading stood"
+
+# A block device is read by position as a file is: a loop device over the
+# case's file, where one can be made (as root).
+if ((windows)); then
+  senza_dispositivi="a Windows program is given no block device"
+elif ! head -c 512 /dev/zero >"$tmp/settore" || ! prova=$(losetup -f --show "$tmp/settore" 2>/dev/null); then
+  senza_dispositivi="no loop device can be made here (losetup, as root)"
+else
+  losetup -d "$prova"
+  senza_dispositivi=
+fi
 
 # The numbers /proc/PID/syscall gives write and writev: the host's, which
 # are also the calls of a program run by qemu-i386.
@@ -35,13 +45,35 @@ senza_scritture="the numbers of write and writev on $(uname -m) are not known he
 # con on one open file shared by two readers in turn: the program, run by
 # the case's ways, and then cat, whose bytes go to $tmp/resto, to be
 # compared with $resto_atteso. The file is $tmp/in with the first $inizio
-# bytes of $usato before it, which dd reads past before the program starts.
+# bytes of $usato before it, which dd reads past before the program starts;
+# poi_cat_dal_dispositivo gives it as a loop device, so it must end on a
+# whole sector (see in_settori).
 # usage: poi_cat NAME STATUS ERROR WAY...
-poi_cat() {
+poi_cat() { con_usato_davanti "$1" "$2" "$3" sullo_stesso_file "${@:4}"; }
+poi_cat_dal_dispositivo() { con_usato_davanti "$1" "$2" "$3" dal_dispositivo sullo_stesso_file "${@:4}"; }
+
+con_usato_davanti() {
   mv "$tmp/in" "$tmp/in.caso"
   { printf '%s' "${usato:0:inizio}"; cat "$tmp/in.caso"; } >"$tmp/in"
-  con "$1" "$2" "$3" sullo_stesso_file "${@:4}"
+  con "$@"
   mv "$tmp/in.caso" "$tmp/in"
+}
+
+# Standard input a loop device over $tmp/in, for as long as "$@" runs.
+dal_dispositivo() (
+  dispositivo=$(losetup -f --show "$tmp/in") || exit 125
+  "$@" <"$dispositivo"
+  stato=$?
+  losetup -d "$dispositivo"
+  exit "$stato"
+)
+
+# Line ends after $tmp/in up to a whole sector, counting the used student
+# that poi_cat puts before it: a loop device shows only whole sectors.
+in_settori() {
+  local lunghezza
+  lunghezza=$(wc -c <"$tmp/in")
+  ripeti $'\n' $((-(inizio + lunghezza) & 511)) >>"$tmp/in"
 }
 
 sullo_stesso_file() (
@@ -66,21 +98,6 @@ muto() (
   exec {errori}>&2 2>/dev/null
   "$@" 2>&"$errori"
   exit
-)
-
-# With the fault library, its variables first: con_guasti GUASTO_X=N... PROGRAM.
-# Under qemu-i386 the library goes to the program, not to qemu.
-con_guasti() (
-  while [[ $1 == GUASTO_* ]]; do
-    export "${1?}"
-    shift
-  done
-  if ((bit32)); then
-    export QEMU_SET_ENV="LD_PRELOAD=$guasto"
-  else
-    export LD_PRELOAD=$guasto ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
-  fi
-  "$@"
 )
 
 # A run that reads its student, then one killed once a read brings in byte $1.
@@ -335,6 +352,40 @@ for inizio in 0 "${#usato}"; do
     fi
     rm -f "$resto_atteso"
     resto_atteso=$tmp/resto.atteso
+  fi
+
+  # A block device, read by position as a file is, wherever a run ends.
+  dispositivo=("a block device to cat again after a kill at the commit, $partenza"
+               "a block device to cat again after a pipe closed at the second prompt, $partenza"
+               "the rest of a block device to cat after a kill blocked in the report, $partenza"
+               "a block device, a run per student until it ends, $partenza")
+  if [[ -n $senza_dispositivi ]]; then
+    saltato "$senza_dispositivi" "${dispositivo[@]}"
+  else
+    printf 'Zeta 20 1.65\nAda 30 1.5\n' >"$tmp/in"
+    in_settori
+    cp "$tmp/in" "$resto_atteso"
+    prompt 3 >"$tmp/atteso"
+    if [[ -z $guasto ]]; then
+      saltato "$senza_guasti" "${dispositivo[0]}"
+    else
+      # Killed at the one seek that moves the offset, past the height.
+      poi_cat_dal_dispositivo "${dispositivo[0]}" 137 "" con_guasti GUASTO_SPOSTA=uccidi muto
+    fi
+    prompt 1 >"$tmp/atteso"
+    uscita=/dev/null poi_cat_dal_dispositivo "${dispositivo[1]}" 141 "" su_tubo_pieno 1 chiudi
+    if ((${#scritture[@]} == 0)); then
+      saltato "$senza_scritture" "${dispositivo[2]}"
+    else
+      tail -c +13 "$tmp/in" >"$resto_atteso"
+      uscita=/dev/null poi_cat_dal_dispositivo "${dispositivo[2]}" 137 "" su_tubo_pieno 3 uccidi muto
+    fi
+    # The second student straddles the first 8 KiB.
+    { printf 'Anna 20 1.65'; ripeti $'\n' $((8189 - 12)); printf 'Eva 5 5'; } >"$tmp/in"
+    in_settori
+    tail -c +8197 "$tmp/in" >"$resto_atteso"
+    { rapporto Anna 20 1.65; rapporto Eva 5 5; prompt 1; } >"$tmp/atteso"
+    poi_cat_dal_dispositivo "${dispositivo[3]}" 0 "nome mancante (input terminato)" finche_riesce
   fi
 
   for fine in LF "CR LF"; do

@@ -4,6 +4,7 @@
 #include "cattura.h"
 #include "sorgente.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,35 +356,58 @@ TEST(Dialogo, WriteErrorSaysWhy) {
     const struct {
         std::size_t posto;
         int codice;
-        bool sigpipe;
-        int stato;
         std::string riga;
         std::string dopo;
-    } casi[] = {{0, ENOSPC, false, 1, errore + ": " + std::strerror(ENOSPC) + "\n", input},
-                // The name read, the next prompt refused by a closed pipe:
-                // the caller that ignores SIGPIPE gets the line, the one that
-                // leaves it to us none, and the input is in place either way.
-                {prompt(1).size() + 3, EPIPE, false, 1, errore + ": " + std::strerror(EPIPE) + "\n", input},
-                {prompt(1).size() + 3, EPIPE, true, tubo_chiuso, "", input},
-                {prompt(3).size() + 5, EPIPE, true, tubo_chiuso, "", "\nAda"},
-                {prompt(3).size() + 5, EFBIG, true, 1, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
+    } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
+                // The name read, the next prompt refused by a closed pipe
+                // whose signal the caller ignores: the input is in place.
+                {prompt(1).size() + 3, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", input},
+                {prompt(3).size() + 5, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", "\nAda"},
+                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
                 // No reason given: none shown, whatever errno held before.
-                {10, 0, false, 1, errore + "\n", input}};
+                {10, 0, errore + "\n", input}};
     for (const auto& c : casi) {
+        SCOPED_TRACE(c.posto);
         std::stringbuf risposte(input);
         pieno output(c.posto, c.codice);
         std::streambuf* precedente = std::cout.rdbuf(&output);
         scritture errori;
         errno = EACCES;
-        int stato = dialogo(risposte, false, c.sigpipe);
+        int stato = dialogo(risposte, false);
         std::cout.rdbuf(precedente);
         std::cout.clear();
-        EXPECT_EQ(stato, c.stato) << c.posto;
-        EXPECT_EQ(errori.pezzi,
-                  c.riga.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.riga})
-            << c.posto;
+        EXPECT_EQ(stato, 1);
+        EXPECT_EQ(errori.pezzi, std::vector<std::string>{c.riga});
         auto letti = static_cast<std::size_t>(risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in));
-        EXPECT_EQ(input.substr(letti), c.dopo) << c.posto;
+        EXPECT_EQ(input.substr(letti), c.dopo);
+    }
+}
+
+// The report is written only once the output has closed: a close that
+// fails is a write error like any other, and the student stays used.
+TEST(Dialogo, CloseOfTheOutputChecked) {
+    const struct {
+        bool (*chiudi)();
+        int stato;
+        std::vector<std::string> righe;
+    } casi[] = {{[] { return true; }, 0, {}},
+                {[] {
+                     errno = EIO;
+                     return false;
+                 },
+                 1,
+                 {"studente: " + con_motivo("errore di scrittura sull'output standard", EIO) + "\n"}},
+                {[] { return false; }, 1, {"studente: errore di scrittura sull'output standard\n"}}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.stato);
+        std::stringbuf risposte("Zeta 20 1.65\nAda");
+        cattura output;
+        scritture errori;
+        errno = EACCES;
+        EXPECT_EQ(dialogo(risposte, false, c.chiudi), c.stato);
+        EXPECT_THAT(output.str(), testing::StartsWith(prompt(3) + "Zeta\n20\n1.65\nlo studente Zeta "));
+        EXPECT_EQ(errori.pezzi, c.righe);
+        EXPECT_EQ(risposte.pubseekoff(0, std::ios_base::cur, std::ios_base::in), std::streampos(12));
     }
 }
 
