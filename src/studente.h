@@ -28,7 +28,8 @@ protected:
     // name can be longer than that.
     static void scrivi_a_pezzi(const std::string& testo, std::size_t pezzo) {
         for (std::size_t da = 0; da < testo.size(); da += pezzo)
-            std::cout.write(testo.data() + da, static_cast<std::streamsize>(std::min(pezzo, testo.size() - da)));
+            std::cout.write(testo.data() + da,
+                            static_cast<std::streamsize>(std::min(pezzo, testo.size() - da)));
     }
 
     std::string nome;
