@@ -130,17 +130,20 @@ rapporto() {
   printf 'lo studente %s  di eta %s  e di altezza %s ha preso un voto di %s\n%s\n%s\n' "$1" "$2" "$3" "${voti[@]}"
 }
 
-scelto() { [[ -z $solo || $1 == "$solo" ]]; }
-
-# Cases this build cannot run: why, then their names.
-saltato() {
-  local perche=$1 caso
-  shift
-  for caso; do
-    scelto "$caso" || continue
+# Whether to run the case NAME, whose name then is $caso: not when --only
+# chose another, nor where WHY_NOT, when given, says why this build cannot
+# run it, which is reported as a skip and counted. A case prepares its input
+# only once this has said yes: caso NAME [WHY_NOT] && ...
+trovato=0
+caso() {
+  [[ -z $solo || $1 == "$solo" ]] || return 1
+  trovato=1
+  caso=$1
+  if [[ -n ${2-} ]]; then
     saltati=$((saltati + 1))
-    printf 'SKIP %s: %s\n' "$caso" "$perche"
-  done
+    printf 'SKIP %s: %s\n' "$1" "$2"
+    return 1
+  fi
 }
 
 esito() {
@@ -152,61 +155,88 @@ esito() {
   fi
 }
 
-# Runs the program on $tmp/in with the given arguments, its output going to
-# $uscita, and compares with $tmp/atteso (standard output, unless $uscita is
-# elsewhere), the expected status $1 and the error line $2 (empty: none).
-# $tmp/atteso is in the platform's line ends unless $crudo, where it is
-# another program's output, byte for byte. With $resto_atteso, a file, the
-# program has left $tmp/resto (see resto.sh), which must hold the same bytes.
+# Nothing when the files WANTED and GOT hold the same bytes; else WHAT
+# differs, the byte where, and the bytes around it as each file has them
+# (a line of standard error is short: all of it).
+# usage: differenza WHAT WANTED GOT
+differenza() {
+  cmp -s "$2" "$3" && return
+  python3 -c 'import os, sys
+cosa, voluto, avuto = sys.argv[1], *(open(f, "rb").read() if os.path.exists(f) else b"" for f in sys.argv[2:])
+i = next((i for i, (a, b) in enumerate(zip(voluto, avuto)) if a != b), min(len(voluto), len(avuto)))
+da, a = (0, 600) if cosa == "standard error" else (max(0, i - 40), i + 80)
+pezzo = lambda b: ("..." if da > 0 else "") + repr(b[da:a])[1:] + ("..." if len(b) > a else "")
+print("%s differs at byte %d: wanted %s, got %s; " % (cosa, i, pezzo(voluto), pezzo(avuto)), end="")' "$@"
+}
+
+# Runs the program, as $programma has it, on $tmp/in with the given
+# arguments, for the case $caso, and compares its status with $1 and its
+# standard error with the error line $2 (empty: none). Two more globals,
+# which a case sets for one call by an assignment before it (bash keeps
+# such an assignment to that call alone: `uscita=/dev/full verifica 1 ...`):
+#   uscita        where standard output goes; if empty, $tmp/out, compared
+#                 with $tmp/atteso, written in the platform's line ends
+#   resto_atteso  if set, a file with what the next reader must get: the
+#                 program has left $tmp/resto (see resto.sh), to compare
 uscita=
-crudo=0
 resto_atteso=
 verifica() {
-  local nome=$1 stato_atteso=$2 errore_atteso=$3 stato problemi=""
-  shift 3
-  scelto "$nome" || return 0
+  local stato_atteso=$1 errore_atteso=$2 stato problemi=""
+  shift 2
   rm -f "$tmp/resto"
   "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
   stato=$?
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
   if [[ -z $uscita ]]; then
     come_scritto <"$tmp/out" >"$tmp/out.norm"
-    if ((crudo)); then cat "$tmp/atteso"; else righe <"$tmp/atteso"; fi >"$tmp/atteso.norm"
-    cmp -s "$tmp/out.norm" "$tmp/atteso.norm" || problemi+="standard output differs: $(cmp "$tmp/out.norm" "$tmp/atteso.norm" 2>&1 | head -c 200); "
+    righe <"$tmp/atteso" >"$tmp/atteso.norm"
+    problemi+=$(differenza "standard output" "$tmp/atteso.norm" "$tmp/out.norm")
   fi
   if [[ -n $errore_atteso ]]; then printf 'studente: %s\n' "$errore_atteso"; fi | righe >"$tmp/err.atteso"
-  cmp -s "$tmp/err" "$tmp/err.atteso" || problemi+="standard error was '$(head -c 300 "$tmp/err")'; "
+  problemi+=$(differenza "standard error" "$tmp/err.atteso" "$tmp/err")
   if [[ -n $resto_atteso ]]; then
-    cmp -s "$tmp/resto" "$resto_atteso" || problemi+="the next reader got another rest: $(cmp "$tmp/resto" "$resto_atteso" 2>&1 | head -c 200); "
+    problemi+=$(differenza "what the next reader got" "$resto_atteso" "$tmp/resto")
   fi
-  esito "$nome" "$problemi"
+  esito "$caso" "$problemi"
 }
 
 # verifica, with the program run by the ways given, shell functions that
 # each end by running "$@" (a redirection, a limit, a pipe before it), in
-# turn: con NAME STATUS ERROR WAY...
+# turn: con STATUS ERROR WAY...
 con() {
   local diretto=("${programma[@]}")
-  programma=("${@:4}" "${diretto[@]}")
-  verifica "$1" "$2" "$3"
+  programma=("${@:3}" "${diretto[@]}")
+  verifica "$1" "$2"
   programma=("${diretto[@]}")
 }
 
-# A good run: INPUT (a printf format), then the name, age and height as printed.
+# A good run: NAME, INPUT (a printf format), then the name, age and height
+# as printed.
 buono() {
+  caso "$1" || return 0
   # shellcheck disable=SC2059 # the input is given as a format, for its escapes
   printf "$2" >"$tmp/in"
   rapporto "$3" "$4" "$5" >"$tmp/atteso"
-  verifica "$1" 0 ""
+  verifica 0 ""
 }
 
-# A failed run: INPUT, the number of prompts written, the error line.
+# A failed run: NAME, INPUT, the number of prompts written, the error line.
 errato() {
+  caso "$1" || return 0
   # shellcheck disable=SC2059 # as in buono
   printf "$2" >"$tmp/in"
   prompt "$3" >"$tmp/atteso"
-  verifica "$1" 1 "$4"
+  verifica 1 "$4"
 }
+
+# The student of most cases, and what a run on it writes.
+zeta() {
+  printf 'Zeta 20 1.65\n' >"$tmp/in"
+  rapporto Zeta 20 1.65 >"$tmp/atteso"
+}
+
+if [[ -z $guasto ]]; then serve_guasto=$senza_guasti; else serve_guasto=; fi
+if ((limite_memoria)); then serve_limite=; else serve_limite=$senza_limite; fi
 
 case $gruppo in
 esempio)
@@ -220,16 +250,16 @@ esempio)
   buono "exponent"           'Ada 0 1e6\n'                 Ada 0 1e+06
   buono "tiny height"        'Ada 1 .00001\n'              Ada 1 1e-05
   buono "odd bytes in name"  '\001\377\303\250 20 1.65\n'  $'\001\377\303\250' 20 1.65
-  printf 'Zeta 20 1.65\n' >"$tmp/in"
-  rapporto Zeta 20 1.65 >"$tmp/atteso"
-  verifica "arguments ignored" 0 "" --help -x "nome con spazi"
+  caso "arguments ignored" && { zeta; verifica 0 "" --help -x "nome con spazi"; }
   # A file whose size says 0, as those of /proc say, and that holds a
   # student all the same: four small numbers, the kernel's log levels.
-  proc=/proc/sys/kernel/printk
-  read -r nome eta altezza _ <"$proc"
-  rapporto "$nome" "$eta" "$altezza" >"$tmp/atteso"
-  da_proc() { "$@" <"$proc"; }
-  con "a file whose size says 0" 0 "" da_proc
+  if caso "a file whose size says 0"; then
+    proc=/proc/sys/kernel/printk
+    read -r nome eta altezza _ <"$proc"
+    rapporto "$nome" "$eta" "$altezza" >"$tmp/atteso"
+    da_proc() { "$@" <"$proc"; }
+    con 0 "" da_proc
+  fi
   ;;
 errori)
   fuori_eta=': serve un numero intero da -2147483648 a 2147483647'
@@ -265,75 +295,74 @@ errori)
     errato "Ctrl-Z byte"     'Zeta 20\n\032 1.65\n'      3 "altezza non valida: \"\\x1a\"$decimale"
     errato "Ctrl-Z in a word" 'Zeta 2\0320 1.65\n'       2 "eta non valida: \"2\\x1a0\"$intero"
   fi
-  errato "long word"         "Zeta $(printf '%*s' 100000 '' | tr ' ' 9) 1\n" \
-    2 "eta fuori intervallo: \"$(printf '%*s' 40 '' | tr ' ' 9)\"...$fuori_eta"
+  if caso "long word"; then
+    printf 'Zeta %s 1\n' "$(ripeti 9 100000)" >"$tmp/in"
+    prompt 2 >"$tmp/atteso"
+    verifica 1 "eta fuori intervallo: \"$(ripeti 9 40)\"...$fuori_eta"
+  fi
   ;;
 lettura)
   # Standard input that cannot be read is no end of input, and the line
   # says why.
-  printf 'Zeta 20 1.65\n' >"$tmp/in"
-  prompt 1 >"$tmp/atteso"
   da_una_cartella() { "$@" </; }
   chiuso() { "$@" <&-; }
   solo_in_scrittura() { "$@" 0>/dev/null; }
-  con "a directory" 1 "$lettura: $cartella" da_una_cartella
-  con "closed" 1 "$lettura: $chiuso" chiuso
-  con "open for writing only" 1 "$lettura: $ebadf" solo_in_scrittura
+  caso "a directory" && { zeta; prompt 1 >"$tmp/atteso"; con 1 "$lettura: $cartella" da_una_cartella; }
+  caso "closed" && { zeta; prompt 1 >"$tmp/atteso"; con 1 "$lettura: $chiuso" chiuso; }
+  caso "open for writing only" && { zeta; prompt 1 >"$tmp/atteso"; con 1 "$lettura: $ebadf" solo_in_scrittura; }
   ;;
 output)
-  printf 'Zeta 20 1.65\n' >"$tmp/in"
-  uscita=/dev/full verifica "full disk" 1 "$scrittura: $enospc"
-  printf '' >"$tmp/in"
-  uscita=/dev/full verifica "full disk, first write" 1 "$scrittura: $enospc"
+  caso "full disk" && { zeta; uscita=/dev/full verifica 1 "$scrittura: $enospc"; }
+  caso "full disk, first write" && { : >"$tmp/in"; uscita=/dev/full verifica 1 "$scrittura: $enospc"; }
   # The prompts fit in a file of 8 KiB, the report, twice a name of
   # 16 KiB, does not; the program itself takes the limit as a write error,
   # not as the signal that would end it.
-  { ripeti n $((16 << 10)); printf ' 20 1.65\n'; } >"$tmp/in"
-  uscita=$tmp/limitato con "file size limit in the report" 1 "$scrittura: $limite" limitato 8
-  printf 'Zeta 20 1.65\n' >"$tmp/in"
-  : >"$tmp/atteso"
+  if caso "file size limit in the report"; then
+    { ripeti n $((16 << 10)); printf ' 20 1.65\n'; } >"$tmp/in"
+    uscita=$tmp/limitato con 1 "$scrittura: $limite" limitato 8
+  fi
   senza_output() { "$@" >&-; }
-  con "closed output" 1 "$scrittura: $ebadf" senza_output
+  caso "closed output" && { zeta; : >"$tmp/atteso"; con 1 "$scrittura: $ebadf" senza_output; }
   # A write that the system refuses only at the close: the report is out,
   # and still not known to be written.
-  if [[ -z $guasto ]]; then
-    saltato "$senza_guasti" "a close of the output that fails"
-  else
-    rapporto Zeta 20 1.65 >"$tmp/atteso"
-    con "a close of the output that fails" 1 "$scrittura: Input/output error" con_guasti GUASTO_CHIUDI=1
+  if caso "a close of the output that fails" "$serve_guasto"; then
+    zeta
+    con 1 "$scrittura: Input/output error" con_guasti GUASTO_CHIUDI=1
   fi
   ;;
 grande)
   # A name of 32 MiB, printed whole twice.
-  ripeti n $((32 << 20)) >"$tmp/nome"
-  { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
-  { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
-    printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
-  verifica "32 MiB name from a file" 0 ""
+  nome_di_32_mib() {
+    ripeti n $((32 << 20)) >"$tmp/nome"
+    { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
+    { prompt 3; cat "$tmp/nome"; printf '\n20\n1.65\nlo studente '; cat "$tmp/nome"
+      printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s\n%s\n%s\n' "${voti[@]}"; } >"$tmp/atteso"
+  }
+  caso "32 MiB name from a file" && { nome_di_32_mib; verifica 0 ""; }
   da_un_tubo() { cat | "$@"; }
-  con "32 MiB name through a pipe" 0 "" da_un_tubo
-  prompt 1 >"$tmp/atteso"
-  if ((!limite_memoria)); then
-    saltato "$senza_limite" "out of memory" "every limit on memory"
-  else
-    # More name (256 MiB) than the address space allowed to the program
-    # (128 MiB) can hold.
+  caso "32 MiB name through a pipe" && { nome_di_32_mib; con 0 "" da_un_tubo; }
+  # More name (256 MiB) than the address space allowed to the program
+  # (128 MiB) can hold.
+  if caso "out of memory" "$serve_limite"; then
     ripeti n $((256 << 20)) >"$tmp/in"
+    prompt 1 >"$tmp/atteso"
     if ((bit32)); then
-      con "out of memory" 1 "memoria esaurita" qemu_con_memoria $((128 << 10))
+      con 1 "memoria esaurita" qemu_con_memoria $((128 << 10))
     else
-      con "out of memory" 1 "memoria esaurita" con_memoria $((128 << 10))
+      con 1 "memoria esaurita" con_memoria $((128 << 10))
     fi
   fi
-  if ((limite_memoria && bit32)); then
-    saltato "qemu-i386 itself needs more memory than the tightest limits allow" "every limit on memory"
-  elif ((limite_memoria)); then
-    # However tight the limit, the program either runs, or stops with its
-    # line, or its loader refuses to start it; it never aborts. The limits
-    # rise 8 KiB at a time from 2 MiB to 1 MiB past the first that lets it
-    # run; the first run that goes wrong ends the case.
-    printf 'Zeta 20 1.65\n' >"$tmp/in"
-    rapporto Zeta 20 1.65 >"$tmp/atteso"
+  # However tight the limit, the program either runs, or stops with its
+  # line, or its loader refuses to start it; it never aborts. The limits
+  # rise 8 KiB at a time from 2 MiB to 1 MiB past the first that lets it
+  # run; the first run that goes wrong ends the case.
+  if ((bit32)); then
+    stretti="qemu-i386 itself needs more memory than the tightest limits allow"
+  else
+    stretti=$serve_limite
+  fi
+  if caso "every limit on memory" "$stretti"; then
+    zeta
     problemi="" corse=
     for ((kib = 2048; kib <= 65536; kib += 8)); do
       con_memoria "$kib" "${programma[@]}" <"$tmp/in" >"$tmp/out" 2>"$tmp/err"
@@ -348,13 +377,14 @@ grande)
       if [[ -n $corse ]] && ((kib >= corse + 1024)); then break; fi
     done
     [[ -n $corse || -n $problemi ]] || problemi="no limit up to 64 MiB let it run"
-    scelto "every limit on memory" && esito "every limit on memory" "$problemi"
+    esito "$caso" "$problemi"
   fi
-  if ((bit32)); then
+  if ((bit32)) && caso "name too long for a 32-bit string"; then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
     # memory, but in no string.
     nome_di_un_gib() { { ripeti n $((1 << 30)); printf ' 20 1.65\n'; } | "$@"; }
-    con "name too long for a 32-bit string" 1 "memoria esaurita" nome_di_un_gib
+    prompt 1 >"$tmp/atteso"
+    con 1 "memoria esaurita" nome_di_un_gib
   fi
   ;;
 resto)
@@ -365,8 +395,7 @@ enorme)
   # Names too long to keep, compared byte for byte as they stream by (the
   # output holds the name twice), fed through a pipe.
   in_flusso() {
-    local nome=$1 lunghezza=$2 fine problemi=""
-    scelto "$nome" || return 0
+    local lunghezza=$1 fine problemi=""
     if ((windows)); then fine=$'\r\n'; else fine=$'\n'; fi
     lettere() { head -c "$lunghezza" /dev/zero | tr '\0' Q; }
     atteso() {
@@ -381,46 +410,49 @@ enorme)
     local stati=("${PIPESTATUS[@]}")
     [[ ${stati[0]} == 0 && ! -s $tmp/err ]] || problemi+="status ${stati[0]}, standard error '$(head -c 300 "$tmp/err")'; "
     [[ ${stati[1]} == 0 ]] || problemi+="standard output differs: $(head -c 200 "$tmp/cmp"); "
-    esito "$nome" "$problemi"
+    esito "$caso" "$problemi"
   }
   # More than one write can hand a runtime that counts it in an int
   # (Windows').
-  in_flusso "name over 2 GiB" $(((1 << 31) + 5))
+  caso "name over 2 GiB" && in_flusso $(((1 << 31) + 5))
   # The longest name a 32-bit string holds: a 32-bit Windows program has
   # room for it only with the 4 GiB of a large-address-aware one.
-  in_flusso "longest 32-bit name" $(((1 << 30) - 1))
+  caso "longest 32-bit name" && in_flusso $(((1 << 30) - 1))
   ;;
 interattivo)
   # Each answer is written only once its prompt has appeared, and the report
   # must come while the input is still open.
-  mkfifo "$tmp/risposte" "$tmp/domande"
-  "${programma[@]}" <"$tmp/risposte" >"$tmp/domande" 2>"$tmp/err" &
-  pid=$!
-  exec {scrivi}>"$tmp/risposte" {leggi}<"$tmp/domande"
-  problemi=""
-  leggi_riga() { IFS= read -r -t "$1" riga <&"$leggi" && riga=${riga%$'\r'}; }
-  risposte=(Zeta 20 1.65)
-  for i in 0 1 2; do
-    leggi_riga 60 || { problemi+="no prompt $((i + 1)); "; break; }
-    [[ $riga == "${domande[i]}" ]] || problemi+="prompt $((i + 1)) was '$riga'; "
-    if leggi_riga 0.3; then problemi+="'$riga' came before the answer; "; fi
-    printf '%s\n' "${risposte[i]}" >&"$scrivi"
-  done
-  rapporto Zeta 20 1.65 | tail -n 6 >"$tmp/atteso"
-  : >"$tmp/out"
-  for i in 1 2 3 4 5 6; do
-    leggi_riga 60 || { problemi+="report line $i did not come; "; break; }
-    printf '%s\n' "$riga" >>"$tmp/out"
-  done
-  come_scritto <"$tmp/out" | cmp -s - "$tmp/atteso" || problemi+="report was '$(cat "$tmp/out")'; "
-  exec {scrivi}>&- {leggi}<&-
-  wait "$pid"
-  stato=$?
-  [[ $stato == 0 && ! -s $tmp/err ]] || problemi+="status $stato, standard error '$(cat "$tmp/err")'; "
-  esito "answers typed one at a time" "$problemi"
+  if caso "answers typed one at a time"; then
+    mkfifo "$tmp/risposte" "$tmp/domande"
+    "${programma[@]}" <"$tmp/risposte" >"$tmp/domande" 2>"$tmp/err" &
+    pid=$!
+    exec {scrivi}>"$tmp/risposte" {leggi}<"$tmp/domande"
+    problemi=""
+    leggi_riga() { IFS= read -r -t "$1" riga <&"$leggi" && riga=${riga%$'\r'}; }
+    risposte=(Zeta 20 1.65)
+    for i in 0 1 2; do
+      leggi_riga 60 || { problemi+="no prompt $((i + 1)); "; break; }
+      [[ $riga == "${domande[i]}" ]] || problemi+="prompt $((i + 1)) was '$riga', expected '${domande[i]}'; "
+      if leggi_riga 0.3; then problemi+="'$riga' came before the answer; "; fi
+      printf '%s\n' "${risposte[i]}" >&"$scrivi"
+    done
+    rapporto Zeta 20 1.65 | tail -n 6 >"$tmp/atteso"
+    : >"$tmp/out"
+    for i in 1 2 3 4 5 6; do
+      leggi_riga 60 || { problemi+="report line $i did not come; "; break; }
+      printf '%s\n' "$riga" >>"$tmp/out"
+    done
+    come_scritto <"$tmp/out" >"$tmp/out.norm"
+    problemi+=$(differenza "the report" "$tmp/atteso" "$tmp/out.norm")
+    exec {scrivi}>&- {leggi}<&-
+    wait "$pid"
+    stato=$?
+    [[ $stato == 0 && ! -s $tmp/err ]] || problemi+="status $stato, standard error '$(cat "$tmp/err")'; "
+    esito "$caso" "$problemi"
+  fi
   ;;
 terminale)
-  exec python3 "$(dirname "$0")/terminale.py" "${voti[@]}" "${programma[@]}"
+  exec python3 "$(dirname "$0")/terminale.py" ${solo:+--only "$solo"} "${voti[@]}" "${programma[@]}"
   ;;
 *)
   echo "e2e.sh: unknown group $gruppo" >&2
@@ -428,5 +460,9 @@ terminale)
   ;;
 esac
 
+if [[ -n $solo ]] && ((!trovato)); then
+  echo "e2e.sh: no case of $gruppo is called '$solo'" >&2
+  exit 2
+fi
 echo "$gruppo: $passati passed, $falliti failed, $saltati skipped"
 ((falliti == 0 && passati > 0))

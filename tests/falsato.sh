@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The program with one thing made wrong, for checking that the end-to-end
 # script notices: the first or the last byte of its standard output, the
-# first or the last byte of its error line, its exit status (0 and 1
-# swapped), or where it leaves its input (one byte off, however the program
+# first or the last byte of its error line, a line on standard error after
+# whatever it wrote there, its exit status (0 and 1 swapped), or where it
+# leaves its input (one byte off, however the program
 # ended: back where it can, so that a file used to its end shows it too,
 # else forward). A comparison that stopped short of the end would miss the
 # last.
 #
-# usage: falsato.sh output|output-last|error|error-last|status|rest PROGRAM [ARGUMENT...]
+# usage: falsato.sh output|output-last|error|error-last|error-extra|status|rest PROGRAM [ARGUMENT...]
 set -o pipefail
 modo=$1
 shift
@@ -31,6 +32,12 @@ case $modo in
   output-last) "$@" 2>&5 | ultimo ;;
   error) { "$@" 2>&1 >&3 | primo >&5; } 3>&1 ;;
   error-last) { "$@" 2>&1 >&3 | ultimo >&5; } 3>&1 ;;
+  error-extra)
+    "$@" 2>&5
+    s=$?
+    echo "studente: falsato" >&5
+    exit $s
+    ;;
   status) "$@" 2>&5; exit $(($? ^ 1)) ;;
   # Without the fault library, which would bring its faults to the seek too.
   rest)

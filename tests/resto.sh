@@ -25,12 +25,12 @@ lettura_a_flusso="a Windows program moves its file's offset as it reads: killed,
 # A block device is read by position as a file is: a loop device over the
 # case's file, where one can be made (as root).
 if ((windows)); then
-  senza_dispositivi="a Windows program is given no block device"
+  serve_dispositivo="a Windows program is given no block device"
 elif ! head -c 512 /dev/zero >"$tmp/settore" || ! prova=$(losetup -f --show "$tmp/settore" 2>/dev/null); then
-  senza_dispositivi="no loop device can be made here (losetup, as root)"
+  serve_dispositivo="no loop device can be made here (losetup, as root)"
 else
   losetup -d "$prova"
-  senza_dispositivi=
+  serve_dispositivo=
 fi
 
 # The numbers /proc/PID/syscall gives write and writev: the host's, which
@@ -48,9 +48,9 @@ senza_scritture="the numbers of write and writev on $(uname -m) are not known he
 # bytes of $usato before it, which dd reads past before the program starts;
 # poi_cat_dal_dispositivo gives it as a loop device, so it must end on a
 # whole sector (see in_settori).
-# usage: poi_cat NAME STATUS ERROR WAY...
-poi_cat() { con_usato_davanti "$1" "$2" "$3" sullo_stesso_file "${@:4}"; }
-poi_cat_dal_dispositivo() { con_usato_davanti "$1" "$2" "$3" dal_dispositivo sullo_stesso_file "${@:4}"; }
+# usage: poi_cat STATUS ERROR WAY...
+poi_cat() { con_usato_davanti "$1" "$2" sullo_stesso_file "${@:3}"; }
+poi_cat_dal_dispositivo() { con_usato_davanti "$1" "$2" dal_dispositivo sullo_stesso_file "${@:3}"; }
 
 con_usato_davanti() {
   mv "$tmp/in" "$tmp/in.caso"
@@ -199,20 +199,30 @@ solo_le_domande_lette() (
   "$@" | head -n 3
 )
 
-# The case's input: the student's name, then $1, written to $tmp/in; what
-# cat must then get is $dopo (`dopo`) or the whole input (`tutto`).
-ingresso() {
-  printf '%s%s' "$nome" "$1" >"$tmp/in"
-  if [[ $2 == dopo ]]; then printf '%s' "$dopo" >"$resto_atteso"; else cp "$tmp/in" "$resto_atteso"; fi
+# The case's input, $1, written to $tmp/in, and what cat must then get, $2.
+file_e_resto() {
+  printf '%s' "$1" >"$tmp/in"
+  printf '%s' "$2" >"$resto_atteso"
 }
 
 if ((windows)); then rotto=(1 "$scrittura: $tubo"); else rotto=(141 ""); fi
 memoria_kib=$((128 << 10)) # an address space that a name of 150 MiB does not fit in
 
+# Why this build cannot run a case that needs a thing, or nothing where it can.
+if ((windows)); then serve_sigpipe=$senza_sigpipe; else serve_sigpipe=; fi
+if ((windows)); then
+  serve_scritture=$lettura_a_flusso
+elif ((${#scritture[@]} == 0)); then
+  serve_scritture=$senza_scritture
+else
+  serve_scritture=
+fi
+
 for inizio in 0 "${#usato}"; do
   if ((inizio == 0)); then partenza="from the file's start"; else partenza="past a used student"; fi
   for dimensione in small large; do
     qui="$dimensione file, $partenza"
+    # The student, and what follows it in the file.
     nome=Zeta dopo=$'\nAda 30 1.5\n'
     if [[ $dimensione == large ]]; then
       # The student straddles the reader's first read, and more follows
@@ -221,212 +231,232 @@ for inizio in 0 "${#usato}"; do
       dopo+=$(ripeti x $((2 * buffer)))
     fi
     studente="$nome 20 1.65"
-    ingresso " 20 1.65$dopo" dopo
-    rapporto "$nome" 20 1.65 >"$tmp/atteso"
-    poi_cat "the rest to cat after its report, $qui" 0 "" una_corsa
+
+    if caso "the rest to cat after its report, $qui"; then
+      file_e_resto "$studente$dopo" "$dopo"
+      rapporto "$nome" 20 1.65 >"$tmp/atteso"
+      poi_cat 0 "" una_corsa
+    fi
     # The height is the file's last byte: nothing is left.
-    printf '%s' "$studente" >"$tmp/in"
-    : >"$resto_atteso"
-    poi_cat "nothing to cat after a report on a file that ends at the height, $qui" 0 "" una_corsa
-    ingresso " venti 1.65$dopo" tutto
-    prompt 2 >"$tmp/atteso"
-    poi_cat "the file to cat again after a bad age, $qui" 1 "eta non valida: \"venti\"$intero$nome_intero" una_corsa
-    ingresso " 20 alto$dopo" tutto
-    prompt 3 >"$tmp/atteso"
-    poi_cat "the file to cat again after a bad height, $qui" 1 "altezza non valida: \"alto\"$decimale" una_corsa
-    ingresso $' 20\n' tutto
-    poi_cat "the file to cat again after a missing height, $qui" 1 "altezza mancante (input terminato)" una_corsa
+    if caso "nothing to cat after a report on a file that ends at the height, $qui"; then
+      file_e_resto "$studente" ""
+      rapporto "$nome" 20 1.65 >"$tmp/atteso"
+      poi_cat 0 "" una_corsa
+    fi
+    if caso "the file to cat again after a bad age, $qui"; then
+      file_e_resto "$nome venti 1.65$dopo" "$nome venti 1.65$dopo"
+      prompt 2 >"$tmp/atteso"
+      poi_cat 1 "eta non valida: \"venti\"$intero$nome_intero" una_corsa
+    fi
+    if caso "the file to cat again after a bad height, $qui"; then
+      file_e_resto "$nome 20 alto$dopo" "$nome 20 alto$dopo"
+      prompt 3 >"$tmp/atteso"
+      poi_cat 1 "altezza non valida: \"alto\"$decimale" una_corsa
+    fi
+    if caso "the file to cat again after a missing height, $qui"; then
+      file_e_resto "$nome 20"$'\n' "$nome 20"$'\n'
+      prompt 3 >"$tmp/atteso"
+      poi_cat 1 "altezza mancante (input terminato)" una_corsa
+    fi
     # The prompts fit in a file of 8 KiB, the report, twice a name of
     # 16 KiB, does not.
-    printf '%s' "$(ripeti n $((16 << 10))) 20 1.65$dopo" >"$tmp/in"
-    printf '%s' "$dopo" >"$resto_atteso"
-    uscita=/dev/null poi_cat "the rest to cat after a report that could not be written, $qui" 1 \
-      "$scrittura: $limite" nel_file_limitato 8
+    if caso "the rest to cat after a report that could not be written, $qui"; then
+      file_e_resto "$(ripeti n $((16 << 10))) 20 1.65$dopo" "$dopo"
+      uscita=/dev/null poi_cat 1 "$scrittura: $limite" nel_file_limitato 8
+    fi
     # The first prompt fills a file of 1 KiB to its limit, so the second,
     # asked once the name has been read, is refused.
-    ingresso " 20 1.65$dopo" tutto
-    uscita=/dev/null poi_cat "the file to cat again after a prompt that could not be written, $qui" 1 \
-      "$scrittura: $limite" dopo_byte_nel_file_limitato $((1024 - $(prompt 1 | righe | wc -c))) 1
+    if caso "the file to cat again after a prompt that could not be written, $qui"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat 1 "$scrittura: $limite" \
+        dopo_byte_nel_file_limitato $((1024 - $(prompt 1 | righe | wc -c))) 1
+    fi
 
-    con_guasti=("the file to cat again after a read error, $qui"
-                "the file to cat again after a kill in the name, $qui"
-                "the rest to cat after a kill at the second student, $qui"
-                "the file to cat again after it could not be put past the height, $qui"
-                "the file to cat again after it could not be put past a height that ends it, $qui"
-                "the rest to cat after a student read in short pieces, $qui")
-    if [[ -z $guasto ]]; then
-      saltato "$senza_guasti" "${con_guasti[@]}"
-    else
-      # The read fails inside the student: in a small file at the age,
-      # which the first read would bring with the name; in a large one
-      # past the first read, in the name.
+    # The read fails inside the student: in a small file at the age, which
+    # the first read would bring with the name; in a large one past the
+    # first read, in the name.
+    if caso "the file to cat again after a read error, $qui" "$serve_guasto"; then
       if [[ $dimensione == small ]]; then byte=$((inizio + ${#nome} + 1)); else byte=$((inizio + buffer)); fi
-      ingresso " 20 1.65$dopo" tutto
+      file_e_resto "$studente$dopo" "$studente$dopo"
       prompt 1 >"$tmp/atteso"
-      poi_cat "${con_guasti[0]}" 1 "$errore_di_lettura" con_guasti GUASTO_DA="$byte"
-      # SIGKILL, as the OOM killer or a timeout sends it: in a small file
-      # at the first read, in a large one past it, in the name.
-      if [[ $dimensione == small ]]; then byte=$inizio; fi
-      poi_cat "${con_guasti[1]}" 137 "" con_guasti GUASTO_UCCIDI="$byte" muto
-      # The first run reads its student, the second is killed at the first
-      # read of the next, past the line end.
-      printf '%s' "$dopo" >"$resto_atteso"
+      poi_cat 1 "$errore_di_lettura" con_guasti GUASTO_DA="$byte"
+    fi
+    # SIGKILL, as the OOM killer or a timeout sends it: in a small file at
+    # the first read, in a large one past it, in the name.
+    if caso "the file to cat again after a kill in the name, $qui" "$serve_guasto"; then
+      if [[ $dimensione == small ]]; then byte=$inizio; else byte=$((inizio + buffer)); fi
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      prompt 1 >"$tmp/atteso"
+      poi_cat 137 "" con_guasti GUASTO_UCCIDI="$byte" muto
+    fi
+    # The first run reads its student, the second is killed at the first
+    # read of the next, past the line end.
+    if caso "the rest to cat after a kill at the second student, $qui" "$serve_guasto"; then
+      file_e_resto "$studente$dopo" "$dopo"
       { rapporto "$nome" 20 1.65; prompt 1; } >"$tmp/atteso"
-      poi_cat "${con_guasti[2]}" 137 "" poi_uccisa_al_byte $((inizio + ${#studente} + 1))
-      # The height read, the seek past it fails: no report.
-      ingresso " 20 1.65$dopo" tutto
+      poi_cat 137 "" poi_uccisa_al_byte $((inizio + ${#studente} + 1))
+    fi
+    # The height read, the seek past it fails: no report.
+    if caso "the file to cat again after it could not be put past the height, $qui" "$serve_guasto"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
       prompt 3 >"$tmp/atteso"
-      poi_cat "${con_guasti[3]}" 1 "$errore_di_lettura" con_guasti GUASTO_SPOSTA=1
-      printf '%s' "$studente" >"$tmp/in"
-      cp "$tmp/in" "$resto_atteso"
-      poi_cat "${con_guasti[4]}" 1 "$errore_di_lettura" con_guasti GUASTO_SPOSTA=1
-      # Each read brings a few bytes, however many were asked for, as a
-      # read of /proc or of a slow device may.
-      ingresso " 20 1.65$dopo" dopo
+      poi_cat 1 "$errore_di_lettura" con_guasti GUASTO_SPOSTA=1
+    fi
+    if caso "the file to cat again after it could not be put past a height that ends it, $qui" "$serve_guasto"; then
+      file_e_resto "$studente" "$studente"
+      prompt 3 >"$tmp/atteso"
+      poi_cat 1 "$errore_di_lettura" con_guasti GUASTO_SPOSTA=1
+    fi
+    # Each read brings a few bytes, however many were asked for, as a read
+    # of /proc or of a slow device may.
+    if caso "the rest to cat after a student read in short pieces, $qui" "$serve_guasto"; then
+      file_e_resto "$studente$dopo" "$dopo"
       rapporto "$nome" 20 1.65 >"$tmp/atteso"
-      poi_cat "${con_guasti[5]}" 0 "" con_guasti GUASTO_CORTO=7
+      poi_cat 0 "" con_guasti GUASTO_CORTO=7
     fi
 
     # Output into a pipe that no one reads: SIGPIPE ends the run without a
-    # line, once the input is in place; a Windows program has no such
-    # signal, and a caller that ignores it gets the line.
-    ingresso " 20 1.65$dopo" tutto
-    uscita=/dev/null poi_cat "the file to cat again after a closed pipe, $qui" "${rotto[@]}" tubo_chiuso
-    con_sigpipe=("the file to cat again after a closed pipe, SIGPIPE ignored, $qui"
-                 "the file to cat again after a closed pipe, SIGPIPE blocked, $qui"
-                 "the file to cat again after a pipe closed at the second prompt, $qui")
-    if ((windows)); then
-      saltato "$senza_sigpipe" "${con_sigpipe[@]}"
-    else
-      uscita=/dev/null poi_cat "${con_sigpipe[0]}" 1 "$scrittura: $tubo" tubo_chiuso ignora_sigpipe
-      uscita=/dev/null poi_cat "${con_sigpipe[1]}" 1 "$scrittura: $tubo" tubo_chiuso blocca_sigpipe
-      # The name read, the second prompt waits for room, and the pipe's
-      # reader goes (unless the program is slow to start: then the first
-      # prompt meets it).
-      uscita=/dev/null poi_cat "${con_sigpipe[2]}" 141 "" su_tubo_pieno 1 chiudi
+    # line; a Windows program has no such signal, and a caller that
+    # ignores it gets the line. Either way the input is in place.
+    if caso "the file to cat again after a closed pipe, $qui"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat "${rotto[@]}" tubo_chiuso
+    fi
+    if caso "the file to cat again after a closed pipe, SIGPIPE ignored, $qui" "$serve_sigpipe"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat 1 "$scrittura: $tubo" tubo_chiuso ignora_sigpipe
+    fi
+    if caso "the file to cat again after a closed pipe, SIGPIPE blocked, $qui" "$serve_sigpipe"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat 1 "$scrittura: $tubo" tubo_chiuso blocca_sigpipe
+    fi
+    # The name read, the second prompt waits for room, and the pipe's
+    # reader goes (unless the program is slow to start: then the first
+    # prompt meets it).
+    if caso "the file to cat again after a pipe closed at the second prompt, $qui" "$serve_sigpipe"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat 141 "" su_tubo_pieno 1 chiudi
     fi
     # SIGKILL while the output is blocked on a full pipe: at the second
     # prompt, once the name has been read, and in the report, once the
     # height has.
-    bloccati=("the file to cat again after a kill blocked at the second prompt, $qui"
-              "the rest to cat after a kill blocked in the report, $qui")
-    if ((windows)); then
-      saltato "$lettura_a_flusso" "${bloccati[@]}"
-    elif ((${#scritture[@]} == 0)); then
-      saltato "$senza_scritture" "${bloccati[@]}"
-    else
-      uscita=/dev/null poi_cat "${bloccati[0]}" 137 "" su_tubo_pieno 1 uccidi muto
-      ingresso " 20 1.65$dopo" dopo
-      uscita=/dev/null poi_cat "${bloccati[1]}" 137 "" su_tubo_pieno 3 uccidi muto
+    if caso "the file to cat again after a kill blocked at the second prompt, $qui" "$serve_scritture"; then
+      file_e_resto "$studente$dopo" "$studente$dopo"
+      uscita=/dev/null poi_cat 137 "" su_tubo_pieno 1 uccidi muto
+    fi
+    if caso "the rest to cat after a kill blocked in the report, $qui" "$serve_scritture"; then
+      file_e_resto "$studente$dopo" "$dopo"
+      uscita=/dev/null poi_cat 137 "" su_tubo_pieno 3 uccidi muto
     fi
   done
 
   # The reader goes after the prompts, while the report, twice the large
   # file's name, is still being written.
-  ingresso " 20 1.65$dopo" dopo
-  prompt 3 >"$tmp/atteso"
-  poi_cat "the rest to cat after a pipe closed in the report, large file, $partenza" "${rotto[@]}" \
-    solo_le_domande_lette
-
-  if ((!limite_memoria)); then
-    saltato "$senza_limite" "the file to cat again after memory ran out, $partenza"
-  else
-    # Memory runs out in the name; on a 32-bit program also in a name
-    # longer than its strings hold.
-    { ripeti n $((150 << 20)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
-    prompt 1 >"$tmp/atteso"
-    # The whole input is the rest: a name of its own for the same file,
-    # which poi_cat moves aside while it puts the used student before it.
-    resto_atteso=$tmp/resto.grande
-    ln -f "$tmp/in" "$resto_atteso"
-    if ((bit32)); then
-      poi_cat "the file to cat again after memory ran out, $partenza" 1 "memoria esaurita" \
-        qemu_con_memoria "$memoria_kib"
-      { ripeti n $((1 << 30)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
-      ln -f "$tmp/in" "$resto_atteso"
-      poi_cat "the file to cat again after a name too long for a 32-bit string, $partenza" 1 "memoria esaurita" \
-        una_corsa
-    else
-      poi_cat "the file to cat again after memory ran out, $partenza" 1 "memoria esaurita" \
-        con_memoria "$memoria_kib"
-    fi
-    rm -f "$resto_atteso"
-    resto_atteso=$tmp/resto.atteso
+  if caso "the rest to cat after a pipe closed in the report, large file, $partenza"; then
+    file_e_resto "$studente$dopo" "$dopo"
+    prompt 3 >"$tmp/atteso"
+    poi_cat "${rotto[@]}" solo_le_domande_lette
   fi
 
-  # A block device, read by position as a file is, wherever a run ends.
-  dispositivo=("a block device to cat again after a kill at the commit, $partenza"
-               "a block device to cat again after a pipe closed at the second prompt, $partenza"
-               "the rest of a block device to cat after a kill blocked in the report, $partenza"
-               "a block device, a run per student until it ends, $partenza")
-  if [[ -n $senza_dispositivi ]]; then
-    saltato "$senza_dispositivi" "${dispositivo[@]}"
-  else
-    printf 'Zeta 20 1.65\nAda 30 1.5\n' >"$tmp/in"
+  # Memory runs out in the name; on a 32-bit program also in a name longer
+  # than its strings hold. The whole input is the rest: a name of its own
+  # for the same file, which poi_cat moves aside while it puts the used
+  # student before it.
+  if caso "the file to cat again after memory ran out, $partenza" "$serve_limite"; then
+    { ripeti n $((150 << 20)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
+    ln -f "$tmp/in" "$tmp/resto.grande"
+    prompt 1 >"$tmp/atteso"
+    if ((bit32)); then
+      resto_atteso=$tmp/resto.grande poi_cat 1 "memoria esaurita" qemu_con_memoria "$memoria_kib"
+    else
+      resto_atteso=$tmp/resto.grande poi_cat 1 "memoria esaurita" con_memoria "$memoria_kib"
+    fi
+    rm -f "$tmp/resto.grande"
+  fi
+  if ((bit32)) && caso "the file to cat again after a name too long for a 32-bit string, $partenza" "$serve_limite"; then
+    { ripeti n $((1 << 30)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
+    ln -f "$tmp/in" "$tmp/resto.grande"
+    prompt 1 >"$tmp/atteso"
+    resto_atteso=$tmp/resto.grande poi_cat 1 "memoria esaurita" una_corsa
+    rm -f "$tmp/resto.grande"
+  fi
+
+  # A block device, read by position as a file is, wherever a run ends;
+  # line ends fill each input to whole sectors.
+  classe=$'Zeta 20 1.65\nAda 30 1.5\n'
+  if caso "a block device to cat again after a kill at the commit, $partenza" \
+    "${serve_dispositivo:-$serve_guasto}"; then
+    printf '%s' "$classe" >"$tmp/in"
     in_settori
     cp "$tmp/in" "$resto_atteso"
     prompt 3 >"$tmp/atteso"
-    if [[ -z $guasto ]]; then
-      saltato "$senza_guasti" "${dispositivo[0]}"
-    else
-      # Killed at the one seek that moves the offset, past the height.
-      poi_cat_dal_dispositivo "${dispositivo[0]}" 137 "" con_guasti GUASTO_SPOSTA=uccidi muto
-    fi
-    prompt 1 >"$tmp/atteso"
-    uscita=/dev/null poi_cat_dal_dispositivo "${dispositivo[1]}" 141 "" su_tubo_pieno 1 chiudi
-    if ((${#scritture[@]} == 0)); then
-      saltato "$senza_scritture" "${dispositivo[2]}"
-    else
-      tail -c +13 "$tmp/in" >"$resto_atteso"
-      uscita=/dev/null poi_cat_dal_dispositivo "${dispositivo[2]}" 137 "" su_tubo_pieno 3 uccidi muto
-    fi
-    # The second student straddles the first 8 KiB.
+    # Killed at the one seek that moves the offset, past the height.
+    poi_cat_dal_dispositivo 137 "" con_guasti GUASTO_SPOSTA=uccidi muto
+  fi
+  if caso "a block device to cat again after a pipe closed at the second prompt, $partenza" \
+    "${serve_dispositivo:-$serve_sigpipe}"; then
+    printf '%s' "$classe" >"$tmp/in"
+    in_settori
+    cp "$tmp/in" "$resto_atteso"
+    uscita=/dev/null poi_cat_dal_dispositivo 141 "" su_tubo_pieno 1 chiudi
+  fi
+  if caso "the rest of a block device to cat after a kill blocked in the report, $partenza" \
+    "${serve_dispositivo:-$serve_scritture}"; then
+    printf '%s' "$classe" >"$tmp/in"
+    in_settori
+    tail -c +13 "$tmp/in" >"$resto_atteso" # past "Zeta 20 1.65"
+    uscita=/dev/null poi_cat_dal_dispositivo 137 "" su_tubo_pieno 3 uccidi muto
+  fi
+  # The second student straddles the device's first 8 KiB.
+  if caso "a block device, a run per student until it ends, $partenza" "$serve_dispositivo"; then
     { printf 'Anna 20 1.65'; ripeti $'\n' $((8189 - 12)); printf 'Eva 5 5'; } >"$tmp/in"
     in_settori
-    tail -c +8197 "$tmp/in" >"$resto_atteso"
+    tail -c +$((8189 + 8)) "$tmp/in" >"$resto_atteso" # past "Eva 5 5"
     { rapporto Anna 20 1.65; rapporto Eva 5 5; prompt 1; } >"$tmp/atteso"
-    poi_cat_dal_dispositivo "${dispositivo[3]}" 0 "nome mancante (input terminato)" finche_riesce
+    poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce
   fi
 
   for fine in LF "CR LF"; do
-    dopo=$'\nAda 30 1.5\n'
-    if [[ $fine == "CR LF" ]]; then dopo=${dopo//$'\n'/$'\r\n'}; fi
-    printf 'Zeta 20 1.65%s' "$dopo" >"$tmp/in"
-    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
-    printf '%s' "${dopo#*1.5}" >"$resto_atteso"
-    poi_cat "two runs, $fine, $partenza" 0 "" due_corse
+    if caso "two runs, $fine, $partenza"; then
+      dopo=$'\nAda 30 1.5\n'
+      if [[ $fine == "CR LF" ]]; then dopo=${dopo//$'\n'/$'\r\n'}; fi
+      file_e_resto "Zeta 20 1.65$dopo" "${dopo#*1.5}"
+      { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; } >"$tmp/atteso"
+      poi_cat 0 "" due_corse
+    fi
   done
   # A class whose last height ends the file, as an editor may leave it:
   # each student once, then the file has ended; also where that height is
   # the last byte of the reader's first read.
   for fine in LF "CR LF" "LF, last height at the end of the first read"; do
-    a_capo=$'\n'
-    if [[ $fine == "CR LF" ]]; then a_capo=$'\r\n'; fi
-    coda=" 20 1.65${a_capo}Ada 30 1.5"
-    nome=Zeta
-    if [[ $fine == *read ]]; then nome=$(ripeti n $((buffer - ${#coda}))); fi
-    printf '%s%s' "$nome" "$coda" >"$tmp/in"
-    { rapporto "$nome" 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
-    : >"$resto_atteso"
-    poi_cat "two runs, then the end, with no final line end, $fine, $partenza" 1 "nome mancante (input terminato)" \
-      tre_corse
+    if caso "two runs, then the end, with no final line end, $fine, $partenza"; then
+      a_capo=$'\n'
+      if [[ $fine == "CR LF" ]]; then a_capo=$'\r\n'; fi
+      coda=" 20 1.65${a_capo}Ada 30 1.5"
+      nome=Zeta
+      if [[ $fine == *read ]]; then nome=$(ripeti n $((buffer - ${#coda}))); fi
+      file_e_resto "$nome$coda" ""
+      { rapporto "$nome" 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
+      poi_cat 1 "nome mancante (input terminato)" tre_corse
+    fi
   done
   # The loop stops at the first student that is not valid, and leaves the
   # file at it.
-  printf 'Zeta 20 1.65\nAda 30 1.5\n12345 2x 165\n12346 21 170\n' >"$tmp/in"
-  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 2; } >"$tmp/atteso"
-  printf '\n12345 2x 165\n12346 21 170\n' >"$resto_atteso"
-  poi_cat "a run per student until one is not valid, $partenza" 0 "eta non valida: \"2x\"$intero" finche_riesce
-  printf 'Zeta 20 1.65\nAda 30 1.5\n\n' >"$tmp/in"
-  { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
-  printf '\n\n' >"$resto_atteso"
-  poi_cat "a run per student until the file ends, $partenza" 0 "nome mancante (input terminato)" finche_riesce
-  if ((windows)); then
-    # Ctrl-Z ends the input for every run that comes to it.
-    printf 'Zeta 20 1.65\n\032Ada 30 1.5\n' >"$tmp/in"
+  if caso "a run per student until one is not valid, $partenza"; then
+    file_e_resto $'Zeta 20 1.65\nAda 30 1.5\n12345 2x 165\n12346 21 170\n' $'\n12345 2x 165\n12346 21 170\n'
+    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 2; } >"$tmp/atteso"
+    poi_cat 0 "eta non valida: \"2x\"$intero" finche_riesce
+  fi
+  if caso "a run per student until the file ends, $partenza"; then
+    file_e_resto $'Zeta 20 1.65\nAda 30 1.5\n\n' $'\n\n'
+    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
+    poi_cat 0 "nome mancante (input terminato)" finche_riesce
+  fi
+  # Ctrl-Z ends the input of a Windows program for every run that comes to it.
+  if ((windows)) && caso "Ctrl-Z after the first student, $partenza"; then
+    file_e_resto $'Zeta 20 1.65\n\032Ada 30 1.5\n' $'\n\032Ada 30 1.5\n'
     { rapporto Zeta 20 1.65; prompt 1; } >"$tmp/atteso"
-    printf '\n\032Ada 30 1.5\n' >"$resto_atteso"
-    poi_cat "Ctrl-Z after the first student, $partenza" 1 "nome mancante (input terminato)" due_corse
+    poi_cat 1 "nome mancante (input terminato)" due_corse
   fi
 done
 resto_atteso=

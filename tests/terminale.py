@@ -4,7 +4,7 @@ answer once its prompt is on the screen, with the terminal's erase key and
 its end-of-input key (Ctrl-D). Checks the whole screen byte for byte, that
 the program ends by itself with the terminal still open, and its status.
 
-usage: terminale.py GRADE GRADE GRADE PROGRAM [ARGUMENT...]
+usage: terminale.py [--only CASE] GRADE GRADE GRADE PROGRAM [ARGUMENT...]
 """
 import os
 import pty
@@ -16,8 +16,12 @@ import time
 
 ATTESA = 60  # seconds; emulators and valgrind are slow to start
 
-voti = sys.argv[1:4]
-programma = sys.argv[4:]
+argomenti = sys.argv[1:]
+solo = None
+if argomenti[:1] == ["--only"]:
+    solo, argomenti = argomenti[1], argomenti[2:]
+voti = argomenti[0:3]
+programma = argomenti[3:]
 P = [b"inserisci nome person \r\n", b"inserisci eta person \r\n", b"inserisci altezza person \r\n"]
 
 
@@ -97,6 +101,12 @@ casi = [
     ("part of a word, then Ctrl-D twice", [(P[0], [b"Zeta"]), (b"Zeta", ["EOF"]), (b"Zeta", ["EOF"])],
      P[0] + b"Zeta" + P[1] + errore("eta mancante (input terminato)"), 1),
 ]
+
+if solo is not None:
+    casi = [c for c in casi if c[0] == solo]
+    if not casi:
+        print("terminale.py: no case of terminale is called %r" % solo, file=sys.stderr)
+        sys.exit(2)
 
 passati = falliti = 0
 for nome, passi, atteso, stato_atteso in casi:

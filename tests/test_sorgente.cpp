@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <ios>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,7 +31,7 @@ public:
     virtual std::streambuf& buffer() = 0;
     // The offset the next reader of the file starts from.
     virtual std::streamoff offset() const = 0;
-    // The system refuses the next seek.
+    // The system refuses every seek from now on.
     virtual void rifiuta_gli_spostamenti() = 0;
 };
 
@@ -42,7 +43,7 @@ public:
     }
     std::streambuf& buffer() override { return s; }
     std::streamoff offset() const override { return s.offset; }
-    void rifiuta_gli_spostamenti() override { s.rifiuta_spostamenti = 1; }
+    void rifiuta_gli_spostamenti() override { s.rifiuta_spostamenti = std::numeric_limits<int>::max(); }
 
 private:
     sorgente s;
@@ -119,14 +120,20 @@ TEST_P(File, ReadingLeavesTheOffset) {
     EXPECT_EQ(file->offset(), 0);
 }
 
-// Asking where the input stands tells where reading stands, and moves
-// nothing.
+// Asking where the input stands tells where reading stands, whether what
+// was read came in blocks or a byte at a time, through the buffer, and
+// moves nothing.
 TEST_P(File, AskingWhereItStandsMovesNothing) {
     EXPECT_EQ(dove(), 0);
     leggi(5);
     EXPECT_EQ(dove(), 5);
     EXPECT_EQ(file->offset(), 0);
     EXPECT_EQ(leggi(2), "20");
+    EXPECT_EQ(b().sbumpc(), ' ');
+    EXPECT_EQ(b().sbumpc(), '1');
+    EXPECT_EQ(dove(), 9);
+    EXPECT_EQ(file->offset(), 0);
+    EXPECT_EQ(leggi(4), ".65\n");
 }
 
 // What is left past the reading is announced; at the end, 0 ("cannot
@@ -143,6 +150,11 @@ TEST_P(File, AnnouncesWhatIsLeft) {
 // A seek moves the offset and the reading with it, wherever it goes: also
 // to where reading already stands, or nowhere from it.
 TEST_P(File, ASeekMovesTheOffset) {
+    // Past what a read a byte at a time brought into the buffer.
+    EXPECT_EQ(b().sbumpc(), 'Z');
+    EXPECT_EQ(std::streamoff(b().pubseekpos(13, std::ios_base::in)), 13);
+    EXPECT_EQ(b().sbumpc(), 'A');
+    EXPECT_EQ(dove(), 14);
     leggi(5);
     EXPECT_EQ(std::streamoff(b().pubseekpos(5, std::ios_base::in)), 5);
     EXPECT_EQ(file->offset(), 5);
@@ -159,16 +171,21 @@ TEST_P(File, ASeekMovesTheOffset) {
 }
 
 // A refused seek says so, with the system's reason in errno, and leaves the
-// offset and the reading where they were: also one to where it stands.
+// offset and the reading where they were: one elsewhere, and one to where
+// it stands.
 TEST_P(File, ARefusedSeekLeavesTheOffset) {
     leggi(5);
     b().pubseekpos(13, std::ios_base::in);
+    EXPECT_EQ(b().sbumpc(), 'A');
     file->rifiuta_gli_spostamenti();
-    errno = 0;
-    EXPECT_EQ(std::streamoff(b().pubseekpos(13, std::ios_base::in)), -1);
-    EXPECT_NE(errno, 0);
-    EXPECT_EQ(file->offset(), 13);
-    EXPECT_EQ(dove(), 13);
+    for (std::streamoff verso : {0, 14}) {
+        SCOPED_TRACE(verso);
+        errno = 0;
+        EXPECT_EQ(std::streamoff(b().pubseekpos(verso, std::ios_base::in)), -1);
+        EXPECT_NE(errno, 0);
+        EXPECT_EQ(file->offset(), 13);
+        EXPECT_EQ(dove(), 14);
+    }
 }
 
 #ifndef _WIN32
