@@ -7,6 +7,7 @@
 #ifndef STUDENTE_POSIZIONALE_H
 #define STUDENTE_POSIZIONALE_H
 
+#include <cstddef>
 #include <ios>
 #include <streambuf>
 
@@ -19,6 +20,9 @@ public:
 
     // Reads `fd` from `inizio`, where dove_sta found its offset.
     file_posizionale(int fd, std::streamoff inizio);
+
+    // What underflow brings in at a time.
+    static constexpr std::size_t riserva_byte = 4096;
 
 protected:
     // All that the file holds past the cursor, asking the file again only
@@ -40,7 +44,8 @@ private:
     int fd;
     std::streamoff cursore;    // where the next pread starts
     std::streamoff dimensione; // the file's size when last asked
-    char riserva[4096];        // for underflow, which the reader asks only at the end of what it knows
+    // For underflow, which the reader asks only at the end of what it knows.
+    char riserva[riserva_byte];
 };
 
 #endif

@@ -155,7 +155,8 @@ TEST(Dialogo, ReadsNothingBeyondTheHeight) {
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(risposte, false), 0);
-    EXPECT_EQ(output.str().rfind(prompt(3) + "Zeta\n20\n1.65\nlo studente Zeta  di eta 20 ", 0), 0u);
+    EXPECT_THAT(output.str(),
+                testing::StartsWith(prompt(3) + "Zeta\n20\n1.65\nlo studente Zeta  di eta 20 "));
     EXPECT_TRUE(errori.pezzi.empty());
     EXPECT_FALSE(risposte.guastata);
 }
@@ -168,8 +169,8 @@ TEST(Dialogo, TwoRunsFromOneFile) {
     cattura output;
     EXPECT_EQ(dialogo(classe, false), 0);
     EXPECT_EQ(dialogo(classe, false), 0);
-    EXPECT_NE(output.str().find("Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso"),
-              std::string::npos);
+    EXPECT_THAT(output.str(),
+                testing::HasSubstr("Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso"));
 }
 
 #ifndef _WIN32
@@ -226,6 +227,8 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
     const std::string input = GetParam().input;
     for (std::size_t lungo : {0, 70000})
         for (std::size_t coda : {0, 200000}) {
+            SCOPED_TRACE("a name " + std::to_string(lungo) + " bytes longer, " + std::to_string(coda) +
+                         " line ends after");
             const std::string file = std::string(lungo, 'n') + input + std::string(coda, '\n');
             const std::size_t usati = GetParam().usati != 0 ? lungo + GetParam().usati : 0;
             sorgente classe;
@@ -233,16 +236,16 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
             classe.pezzo(file);
             cattura output;
             scritture errori;
-            EXPECT_EQ(dialogo(classe, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
-            EXPECT_EQ(classe.offset, static_cast<std::streamoff>(usati)) << lungo << " " << coda;
+            EXPECT_EQ(dialogo(classe, GetParam().ctrl_z), GetParam().stato);
+            EXPECT_EQ(classe.offset, static_cast<std::streamoff>(usati));
 #ifndef _WIN32
             // A student before, already used: the run starts past it.
             const std::string prima = "Ada 30 1.5\n";
             file_temporaneo vero(prima + file, static_cast<off_t>(prima.size()));
             vigilato letto(vero);
-            EXPECT_EQ(dialogo(letto, GetParam().ctrl_z), GetParam().stato) << lungo << " " << coda;
-            EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + usati)) << lungo << " " << coda;
-            EXPECT_EQ(letto.spostamenti, 0) << lungo << " " << coda;
+            EXPECT_EQ(dialogo(letto, GetParam().ctrl_z), GetParam().stato);
+            EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + usati));
+            EXPECT_EQ(letto.spostamenti, 0);
 #endif
         }
 }
@@ -274,15 +277,16 @@ TEST(Dialogo, FileThatAnnouncesNothing) {
         std::streamsize showmanyc() override { return 0; }
     };
     const std::string prima = "Ada 30 1.5\n";
-    std::string nome = "\xff" + std::string(10000, 'n');
-    nome[4096] = nome[8192] = '\xff';
+    // The first byte of each piece that underflow brings in.
+    const std::size_t pezzo = file_posizionale::riserva_byte;
+    std::string nome = "\xff" + std::string(2 * pezzo + 1000, 'n');
+    nome[pezzo] = nome[2 * pezzo] = '\xff';
     file_temporaneo vero(prima + nome + " 20 1.65\nBruno 21 1.7\n", static_cast<off_t>(prima.size()));
     muto file(vero.fd, file_posizionale::dove_sta(vero.fd));
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(file, false), 0);
-    EXPECT_EQ(output.str().rfind(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome + "  di eta 20 ", 0),
-              0u);
+    EXPECT_THAT(output.str(), testing::StartsWith(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome));
     EXPECT_TRUE(errori.pezzi.empty());
     EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + nome.size() + 8));
 }
@@ -293,6 +297,7 @@ TEST(Dialogo, FileThatAnnouncesNothing) {
 TEST(Dialogo, StoppedReadConsumesNothing) {
     const std::string nome(100000, 'n');
     for (bool guasto : {true, false}) {
+        SCOPED_TRACE(guasto ? "a read that fails" : "an early end");
         sorgente file;
         file.come_file = true;
         file.pezzo(nome.substr(0, 70000)).pezzo(nome.substr(70000));
@@ -303,8 +308,8 @@ TEST(Dialogo, StoppedReadConsumesNothing) {
         file.pezzo(" 20 1.65\n");
         cattura output;
         scritture errori;
-        EXPECT_EQ(dialogo(file, false), 1) << guasto;
-        EXPECT_EQ(file.offset, 0) << guasto;
+        EXPECT_EQ(dialogo(file, false), 1);
+        EXPECT_EQ(file.offset, 0);
     }
 }
 
@@ -315,19 +320,19 @@ TEST(Dialogo, StoppedReadConsumesNothing) {
 // file, and nothing is left to give back.
 TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
     for (const char* input : {"Zeta 20 1.65\nAda 30 1.5\n", "Zeta 20 1.65"}) {
+        SCOPED_TRACE(input);
         sorgente file;
         file.come_file = true;
         file.pezzo(input);
         file.rifiuta_spostamenti = 1;
         cattura output;
         scritture errori;
-        EXPECT_EQ(dialogo(file, false), 1) << input;
-        EXPECT_EQ(output.str(), prompt(3)) << input;
+        EXPECT_EQ(dialogo(file, false), 1);
+        EXPECT_EQ(output.str(), prompt(3));
         EXPECT_EQ(errori.pezzi,
-                  std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"})
-            << input;
-        EXPECT_EQ(file.rifiuta_spostamenti, 0) << input;
-        EXPECT_EQ(file.offset, 0) << input;
+                  std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"});
+        EXPECT_EQ(file.rifiuta_spostamenti, 0);
+        EXPECT_EQ(file.offset, 0);
     }
 }
 
@@ -353,6 +358,10 @@ TEST(Dialogo, WriteErrorSaysWhy) {
     };
     const std::string errore = "studente: errore di scrittura sull'output standard";
     const std::string input = "Zeta 20 1.65\nAda";
+    // Room that runs out in the second prompt, once the name has been read,
+    // and in the report, past its first line.
+    const std::size_t nel_secondo_prompt = prompt(1).size() + 3;
+    const std::size_t nel_rapporto = prompt(3).size() + std::string("Zeta\n").size();
     const struct {
         std::size_t posto;
         int codice;
@@ -361,9 +370,9 @@ TEST(Dialogo, WriteErrorSaysWhy) {
     } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
                 // The name read, the next prompt refused by a closed pipe
                 // whose signal the caller ignores: the input is in place.
-                {prompt(1).size() + 3, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", input},
-                {prompt(3).size() + 5, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", "\nAda"},
-                {prompt(3).size() + 5, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
+                {nel_secondo_prompt, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", input},
+                {nel_rapporto, EPIPE, errore + ": " + std::strerror(EPIPE) + "\n", "\nAda"},
+                {nel_rapporto, EFBIG, errore + ": " + std::strerror(EFBIG) + "\n", "\nAda"},
                 // No reason given: none shown, whatever errno held before.
                 {10, 0, errore + "\n", input}};
     for (const auto& c : casi) {

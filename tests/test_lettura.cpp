@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,10 +55,11 @@ TEST(Lettore, EndOfInputIsFinal) {
         std::vector<std::string> parole;
     } casi[] = {{"", {}}, {" \n", {}}, {"Zeta", {"Zeta"}}, {"Zeta ", {"Zeta"}}};
     for (const auto& caso : casi) {
+        SCOPED_TRACE('"' + std::string(caso.prima) + '"');
         sorgente terminale;
         terminale.pezzo(caso.prima).fine().pezzo("20 1.65\n");
-        EXPECT_EQ(tutte(terminale), caso.parole) << '"' << caso.prima << '"';
-        EXPECT_FALSE(terminale.letta_dopo_fine) << '"' << caso.prima << '"';
+        EXPECT_EQ(tutte(terminale), caso.parole);
+        EXPECT_FALSE(terminale.letta_dopo_fine);
     }
 }
 
@@ -83,14 +85,15 @@ TEST(Lettore, EndsAtWhitespaceAnywhere) {
     for (const std::string& byte : {vicini, vicini.substr(5)})
         for (char bianco : std::string(" \t\n\v\f\r")) {
             for (std::size_t prima = 1; prima <= 75; ++prima) {
+                SCOPED_TRACE("bytes of " + std::to_string(byte.size()) + " kinds, whitespace " +
+                             std::to_string(int(bianco)) + " after " + std::to_string(prima));
                 std::string uno, due;
                 for (std::size_t i = 0; i < prima; ++i)
                     uno += byte[i % byte.size()];
                 for (std::size_t i = 0; i < 21; ++i)
                     due += byte[(i * 7) % byte.size()];
                 std::stringbuf testo(uno + bianco + due);
-                EXPECT_EQ(tutte(testo), (std::vector<std::string>{uno, due}))
-                    << byte.size() << " " << int(bianco) << " " << prima;
+                EXPECT_EQ(tutte(testo), (std::vector<std::string>{uno, due}));
             }
         }
 }
@@ -139,7 +142,9 @@ TEST(Lettore, ReadsAFileInWholeBuffers) {
         }
         int letture = 0;
     } f;
-    const std::string percorso = testing::TempDir() + "lettore_file_intero";
+    // A name of this run's own: two runs at once must not share the file.
+    const std::string percorso =
+        testing::TempDir() + "lettore_file_intero_" + std::to_string(std::random_device()());
     const std::string nome(std::size_t{4} << 20, 'n');
     std::ofstream(percorso, std::ios::binary) << nome << " 20";
     ASSERT_TRUE(f.open(percorso, std::ios::in | std::ios::binary));
@@ -189,8 +194,9 @@ TEST(Lettore, ReadyInputIsOnlyAHint) {
 #endif
     const std::string lunga(200 * 1024, 'x');
     for (std::streamsize annunciati : annunci) {
+        SCOPED_TRACE(annunciati);
         sorgente s = a_pezzi({lunga.substr(0, 1000), lunga.substr(1000) + " 20"}, annunciati);
-        EXPECT_EQ(tutte(s), (std::vector<std::string>{lunga, "20"})) << annunciati;
+        EXPECT_EQ(tutte(s), (std::vector<std::string>{lunga, "20"}));
     }
 }
 

@@ -52,10 +52,11 @@ TEST(Persona, NameWrittenInPieces) {
         testo += static_cast<char>('a' + i);
     for (std::size_t pezzo : {2, 3, 5, 8, 25, 26}) {
         for (std::size_t lunghezza : {0, 1, 2, 5, 9, 24, 25}) {
+            SCOPED_TRACE("pieces of " + std::to_string(pezzo) + ", " + std::to_string(lunghezza) + " bytes");
             cattura output;
             a_pezzi::scrivi_a_pezzi(testo.substr(0, lunghezza), pezzo);
-            EXPECT_EQ(output.str(), testo.substr(0, lunghezza)) << pezzo << " " << lunghezza;
-            EXPECT_EQ(output.scritture.size(), (lunghezza + pezzo - 1) / pezzo) << pezzo << " " << lunghezza;
+            EXPECT_EQ(output.str(), testo.substr(0, lunghezza));
+            EXPECT_EQ(output.scritture.size(), (lunghezza + pezzo - 1) / pezzo);
             for (std::streamsize n : output.scritture)
                 EXPECT_LE(n, static_cast<std::streamsize>(pezzo));
         }
