@@ -2,9 +2,12 @@
 """Holds the documents to the program: runs each session that README and the
 manual page show (a block whose first line is "$ COMMAND") and each error
 line of the manual page's DIAGNOSTICS, and compares what the program writes
-with the document byte for byte. A difference names the document and the
-line. The texts come from the documents themselves, so a changed line of
-the program fails here until every document that quotes it follows.
+with the document byte for byte; and checks each sentence of theirs that
+quotes what the program prints or accepts (the table FRASI) against it. A
+difference names the document and the line. The texts come from the
+documents themselves, so a changed line of the program fails here until
+every document that quotes it follows, and a sentence reworded until FRASI
+follows it.
 
 In a session, a line right after a prompt is what the user typed, unless
 the command feeds the program itself (a pipe or a redirection); the rest is
@@ -190,20 +193,121 @@ def diagnostica(numero, riga, cartella):
     esito("DIAGNOSTICS", problema)
 
 
+def risposte(ingresso):
+    """The status and the lines of standard output of a run on `ingresso`."""
+    r = subprocess.run([programma], input=ingresso.encode(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       timeout=ATTESA)
+    return r.returncode, r.stdout.decode("latin-1").split("\n")
+
+
+def voti(trovati):
+    righe = risposte("Zeta 20 1.65\n")[1]
+    dati = [righe[6].split(" ")[-1], righe[7], righe[8]]
+    return [] if dati == trovati else ["the grades are %s, %s and %s" % tuple(dati)]
+
+
+def stampate(trovati):
+    """Pairs of a height and how it is printed, the last printed form shared
+    by the heights before it that have none of their own."""
+    *date, stampata = trovati
+    problemi = []
+    for data in date:
+        fatta = risposte("Zeta 20 %s\n" % data)[1][5]
+        if fatta != stampata:
+            problemi.append("the height %s is printed as %s" % (data, fatta))
+    return problemi
+
+
+def elenco(testo):
+    """The words of a list: each in backticks, or apart by a comma and a
+    blank, "and" or "or"."""
+    if "`" in testo:
+        return re.findall(r"`([^`]+)`", testo)
+    return re.split(r",\s+|\s+and\s+|\s+or\s+", testo)
+
+
+def accettate(formato):
+    """Words the program takes as the answer that `formato` puts them in, and
+    words it refuses there."""
+    def verifica(trovati):
+        buone, cattive = elenco(trovati[0]), elenco(trovati[1])
+        problemi = ["%s refused" % b for b in buone if risposte(formato % b)[0] != 0]
+        problemi += ["%s taken" % c for c in cattive if risposte(formato % c)[0] != 1]
+        return problemi
+    return verifica
+
+
+def un_milione(trovati):
+    return stampate([trovati[0], trovati[1]]) + stampate(["1e6", trovati[2]])
+
+
+# The sentences that quote the program: the document, the sentence as a
+# pattern whose groups are the quoted parts, and the check of those parts,
+# which gives what is wrong. A sentence that no longer matches fails too.
+FRASI = [
+    ("README.md", r"the grades are always (\d+), (\d+) and (\d+)", voti),
+    ("README.md", r"\((`[^`]+`(?:, `[^`]+`)*); not (`[^`]+`(?: or `[^`]+`)*)\)(?=;\s+- the height)",
+     accettate("Zeta %s 1.65\n")),
+    ("README.md", r"\((`[^`]+`(?:, `[^`]+`)*); not (`[^`]+`)\), finite", accettate("Zeta 20 %s\n")),
+    ("README.md", r"`([^`]+)` comes out as `([^`]+)`", stampate),
+    ("README.md", r"such as `([^`]+)`, as `([^`]+)`", stampate),
+    ("README.md", r"\(`([^`]+)`, like `([^`]+)`,\s+as `([^`]+)`\)", stampate),
+    ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library", voti),
+    ("studente.1", r"within the range of a 32-bit integer: (.+?), but not (.+?)\.\s", accettate("Zeta %s 1.65\n")),
+    ("studente.1", r"finite as a single-precision float: (.+?), but not (.+?)\.\s", accettate("Zeta 20 %s\n")),
+    ("studente.1", r"printed with six significant digits: (\S+) as (\S+), a million as ([^;]+);", un_milione),
+    ("studente.1", r"a height too small for a float, such as (\S+), as (\S+), and", stampate),
+    ("studente.1", r"and a negative one, such as (\S+) or (\S+), as (\S+)\.", stampate),
+]
+
+
+def testo_di(documento, testo):
+    """The document's prose as one line, with where each of its lines starts:
+    README as it stands, the manual page without its requests and escapes."""
+    pezzi, inizi, lunghezza = [], [], 0
+    for n, riga in enumerate(testo.split("\n"), 1):
+        if documento == "studente.1":
+            if riga.startswith(".") and not riga.startswith((".B ", ".BR ", ".I ")):
+                continue
+            riga = re.sub(r"^\.(B|BR|I) ", "", riga).replace('"', "")
+            riga = testo_roff(riga, "studente.1:%d" % n)
+        inizi.append((lunghezza, n))
+        pezzi.append(riga)
+        lunghezza += len(riga) + 1
+    return " ".join(pezzi), inizi
+
+
+def frasi(testi):
+    for documento, modello, verifica in FRASI:
+        testo, inizi = testi[documento]
+        m = re.search(modello, testo)
+        if m is None:
+            esito("a sentence that quotes the program",
+                  "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
+            continue
+        riga = max(n for inizio, n in inizi if inizio <= m.start())
+        problemi = verifica(list(m.groups()))
+        esito("the sentence at %s:%d" % (documento, riga),
+              "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
+
+
 with tempfile.TemporaryDirectory() as cartella:
     os.mkdir(os.path.join(cartella, "build"))
     os.symlink(os.path.abspath(programma), os.path.join(cartella, "build", "studente"))
-    with open(os.path.join(sorgenti, "README.md"), encoding="utf-8") as f:
-        for prima, righe in blocchi_readme(f.read()):
-            if righe and righe[0].startswith("$ "):
-                sessione("README.md", prima, righe, cartella)
-    with open(os.path.join(sorgenti, "studente.1"), encoding="utf-8") as f:
-        for sezione, prima, righe in blocchi_manuale(f.read()):
-            if sezione == "DIAGNOSTICS":
-                for numero, riga in enumerate(righe, prima):
-                    diagnostica(numero, riga, cartella)
-            elif righe and righe[0].startswith("$ "):
-                sessione("studente.1", prima, righe, cartella)
+    testi = {}
+    for documento in ("README.md", "studente.1"):
+        with open(os.path.join(sorgenti, documento), encoding="utf-8") as f:
+            testi[documento] = f.read()
+    for prima, righe in blocchi_readme(testi["README.md"]):
+        if righe and righe[0].startswith("$ "):
+            sessione("README.md", prima, righe, cartella)
+    for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
+        if sezione == "DIAGNOSTICS":
+            for numero, riga in enumerate(righe, prima):
+                diagnostica(numero, riga, cartella)
+        elif righe and righe[0].startswith("$ "):
+            sessione("studente.1", prima, righe, cartella)
+    frasi({d: testo_di(d, t) for d, t in testi.items()})
 
 print("documenti: %d passed, %d failed, %d skipped" % (passati, falliti, saltati))
 sys.exit(0 if falliti == 0 and passati > 0 else 1)
