@@ -196,11 +196,7 @@ const std::function<std::unique_ptr<file_di_prova>(const std::string&)> file_ver
 
 const tipo tipi[] = {
     tipo{"sostituto", [](const std::string& c) { return std::unique_ptr<file_di_prova>(new sostituto(c)); }},
-// Left out rather than skipped where a skip crashes the test program: the
-// 32-bit Windows one, run by Wine on qemu-i386.
-#if !defined(_WIN32) || defined(_WIN64)
     tipo{"vero", file_vero},
-#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, File, testing::ValuesIn(tipi), nome_del_caso());
