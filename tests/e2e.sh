@@ -18,8 +18,10 @@
 #                      with LD_PRELOAD, brings faults to standard input: a
 #                      read that fails, SIGKILL at a chosen byte, a seek that
 #                      fails; without it, the cases that need it are skipped
-#   --only CASE        run only the case of that name, for a program that
-#                      is slow to start
+#   --only CASE        prepare and run only the case of that name, for a
+#                      program that is slow to start or a case to look at;
+#                      a name no case of GROUP has ends the script with a
+#                      line saying so, status 2
 # GROUP is one of: esempio errori lettura output resto grande enorme interattivo
 # terminale; the cases of resto are in resto.sh, which this script sources.
 # A case that this build cannot run is reported as skipped, with the reason,
