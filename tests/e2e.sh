@@ -153,7 +153,7 @@ esito() {
     passati=$((passati + 1))
   else
     falliti=$((falliti + 1))
-    printf 'FAIL %s: %s\n' "$1" "$2"
+    printf 'FAIL %s: %s\n' "$1" "${2%; }"
   fi
 }
 
