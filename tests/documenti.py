@@ -13,13 +13,14 @@ In a session, a line right after a prompt is what the user typed, unless
 the command feeds the program itself (a pipe or a redirection); the rest is
 what the program wrote, standard error where a terminal shows it.
 
-usage: documenti.py [--no-memory-limit] SOURCES PROGRAM
+usage: documenti.py [--no-memory-limit] SOURCES PROGRAM [ARGUMENT...]
 Ends on "documenti: N passed, M failed, K skipped".
 """
 import errno
 import os
 import re
 import resource
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -30,7 +31,7 @@ PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
 argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
 argomenti = [a for a in argomenti if a != "--no-memory-limit"]
-sorgenti, programma = argomenti
+sorgenti, programma = argomenti[0], argomenti[1:]
 passati = falliti = saltati = 0
 
 
@@ -183,7 +184,7 @@ def diagnostica(numero, riga, cartella):
 
     dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
     with open(uscita or os.devnull, "wb") as fuori:
-        r = subprocess.run([programma], stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
+        r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
                            preexec_fn=limita, **dentro)
     if entrata:
         os.close(dentro["stdin"])
@@ -195,7 +196,7 @@ def diagnostica(numero, riga, cartella):
 
 def risposte(ingresso):
     """The status and the lines of standard output of a run on `ingresso`."""
-    r = subprocess.run([programma], input=ingresso.encode(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    r = subprocess.run(programma, input=ingresso.encode(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                        timeout=ATTESA)
     return r.returncode, r.stdout.decode("latin-1").split("\n")
 
@@ -293,7 +294,13 @@ def frasi(testi):
 
 with tempfile.TemporaryDirectory() as cartella:
     os.mkdir(os.path.join(cartella, "build"))
-    os.symlink(os.path.abspath(programma), os.path.join(cartella, "build", "studente"))
+    # The sessions run in the folder, where the program is build/studente;
+    # a word with a slash in it is a path, the rest is found as a shell does.
+    parole = [os.path.abspath(p) if os.sep in p else p for p in programma]
+    lanciatore = os.path.join(cartella, "build", "studente")
+    with open(lanciatore, "w") as f:
+        f.write('#!/bin/sh\nexec %s "$@"\n' % " ".join(shlex.quote(p) for p in parole))
+    os.chmod(lanciatore, 0o755)
     testi = {}
     for documento in ("README.md", "studente.1"):
         with open(os.path.join(sorgenti, documento), encoding="utf-8") as f:
