@@ -408,7 +408,7 @@ TEST(Dialogo, CloseOfTheOutputChecked) {
                  {"studente: " + con_motivo("errore di scrittura sull'output standard", EIO) + "\n"}},
                 {[] { return false; }, 1, {"studente: errore di scrittura sull'output standard\n"}}};
     for (const auto& c : casi) {
-        SCOPED_TRACE(c.stato);
+        SCOPED_TRACE(c.righe.empty() ? std::string("a close that succeeds") : c.righe[0]);
         std::stringbuf risposte("Zeta 20 1.65\nAda");
         cattura output;
         scritture errori;
