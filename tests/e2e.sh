@@ -118,6 +118,7 @@ con_guasti() (
 )
 
 # Text as the platform writes it: a Windows program's lines end in CR LF.
+if ((windows)); then fine_riga=$'\r\n'; else fine_riga=$'\n'; fi
 righe() { if ((windows)); then sed 's/$/\r/'; else cat; fi; }
 
 # The exponent's width is the Windows runtime's own affair: two or three digits.
@@ -157,18 +158,53 @@ esito() {
   fi
 }
 
+# The bytes FROM to TO of FILE, quoted, escaped as in a C string, with "..."
+# where the file has more before or after them: pezzo FILE FROM TO.
+pezzo() {
+  local byte c s='' n=0
+  if (($2 > 0)); then s=...; fi
+  s+="'"
+  # One byte past TO tells whether there is more.
+  for byte in $(od -An -v -tx1 -j "$2" -N $(($3 - $2 + 1)) "$1"); do
+    if ((++n > $3 - $2)); then
+      s+="'..."
+      printf '%s' "$s"
+      return
+    fi
+    case $byte in
+      0a) s+='\n' ;;
+      0d) s+='\r' ;;
+      09) s+='\t' ;;
+      27) s+="\\'" ;;
+      5c) s+="\\\\" ;;
+      2? | [3-6]? | 7[0-9a-e]) printf -v c '%b' "\\x$byte"; s+=$c ;;
+      *) s+="\\x$byte" ;;
+    esac
+  done
+  printf '%s' "$s'"
+}
+
 # Nothing when the files WANTED and GOT hold the same bytes; else WHAT
-# differs, the byte where, and the bytes around it as each file has them
-# (a line of standard error is short: all of it).
+# differs, the byte where (counted from 0), and the bytes around it as each
+# file has them (a line of standard error is short: all of it). A file that
+# is not there is empty.
 # usage: differenza WHAT WANTED GOT
 differenza() {
-  cmp -s "$2" "$3" && return
-  python3 -c 'import os, sys
-cosa, voluto, avuto = sys.argv[1], *(open(f, "rb").read() if os.path.exists(f) else b"" for f in sys.argv[2:])
-i = next((i for i, (a, b) in enumerate(zip(voluto, avuto)) if a != b), min(len(voluto), len(avuto)))
-da, a = (0, 600) if cosa == "standard error" else (max(0, i - 40), i + 80)
-pezzo = lambda b: ("..." if da > 0 else "") + repr(b[da:a])[1:] + ("..." if len(b) > a else "")
-print("%s differs at byte %d: wanted %s, got %s; " % (cosa, i, pezzo(voluto), pezzo(avuto)), end="")' "$@"
+  local voluto=$2 avuto=$3 detto i da a
+  [[ -e $voluto ]] || voluto=/dev/null
+  [[ -e $avuto ]] || avuto=/dev/null
+  detto=$(cmp -- "$voluto" "$avuto" 2>&1) && return
+  # cmp numbers the first byte that differs from 1; where one file ends
+  # first, it says how many bytes came before.
+  if [[ $detto =~ differ:\ byte\ ([0-9]+) ]]; then
+    i=$((BASH_REMATCH[1] - 1))
+  elif [[ $detto =~ after\ byte\ ([0-9]+) ]]; then
+    i=${BASH_REMATCH[1]}
+  else
+    i=0
+  fi
+  if [[ $1 == "standard error" ]]; then da=0 a=600; else da=$((i > 40 ? i - 40 : 0)) a=$((i + 80)); fi
+  printf '%s differs at byte %d: wanted %s, got %s; ' "$1" "$i" "$(pezzo "$voluto" "$da" "$a")" "$(pezzo "$avuto" "$da" "$a")"
 }
 
 # Runs the program, as $programma has it, on $tmp/in with the given
@@ -185,16 +221,18 @@ resto_atteso=
 verifica() {
   local stato_atteso=$1 errore_atteso=$2 stato problemi=""
   shift 2
-  rm -f "$tmp/resto"
+  : >"$tmp/resto"
   "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
   stato=$?
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
-  if [[ -z $uscita ]]; then
+  if [[ -z $uscita ]] && ((windows)); then
     come_scritto <"$tmp/out" >"$tmp/out.norm"
     righe <"$tmp/atteso" >"$tmp/atteso.norm"
     problemi+=$(differenza "standard output" "$tmp/atteso.norm" "$tmp/out.norm")
+  elif [[ -z $uscita ]]; then
+    problemi+=$(differenza "standard output" "$tmp/atteso" "$tmp/out")
   fi
-  if [[ -n $errore_atteso ]]; then printf 'studente: %s\n' "$errore_atteso"; fi | righe >"$tmp/err.atteso"
+  if [[ -n $errore_atteso ]]; then printf 'studente: %s%s' "$errore_atteso" "$fine_riga"; fi >"$tmp/err.atteso"
   problemi+=$(differenza "standard error" "$tmp/err.atteso" "$tmp/err")
   if [[ -n $resto_atteso ]]; then
     problemi+=$(differenza "what the next reader got" "$resto_atteso" "$tmp/resto")
@@ -397,16 +435,15 @@ enorme)
   # Names too long to keep, compared byte for byte as they stream by (the
   # output holds the name twice), fed through a pipe.
   in_flusso() {
-    local lunghezza=$1 fine problemi=""
-    if ((windows)); then fine=$'\r\n'; else fine=$'\n'; fi
+    local lunghezza=$1 problemi=""
     lettere() { head -c "$lunghezza" /dev/zero | tr '\0' Q; }
     atteso() {
       prompt 3 | righe
       lettere
-      printf '%s20%s1.65%slo studente ' "$fine" "$fine" "$fine"
+      printf '%s20%s1.65%slo studente ' "$fine_riga" "$fine_riga" "$fine_riga"
       lettere
-      printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s%s' "${voti[0]}" "$fine"
-      printf '%s%s%s%s' "${voti[1]}" "$fine" "${voti[2]}" "$fine"
+      printf '  di eta 20  e di altezza 1.65 ha preso un voto di %s%s' "${voti[0]}" "$fine_riga"
+      printf '%s%s%s%s' "${voti[1]}" "$fine_riga" "${voti[2]}" "$fine_riga"
     }
     "${programma[@]}" < <(lettere; printf ' 20 1.65\n') 2>"$tmp/err" | cmp - <(atteso) >"$tmp/cmp" 2>&1
     local stati=("${PIPESTATUS[@]}")

@@ -9,9 +9,14 @@
 # last.
 #
 # usage: falsato.sh output|output-last|error|error-last|error-extra|status|rest PROGRAM [ARGUMENT...]
+# For rest, INDIETRO names tests/indietro.cpp as the build makes it.
 set -o pipefail
 modo=$1
 shift
+if [[ $modo == rest && ! -x ${INDIETRO-} ]]; then
+  echo "falsato.sh: rest needs INDIETRO, the program that moves the offset back" >&2
+  exit 2
+fi
 
 primo() { sed '1s/^./X/'; }
 ultimo() {
@@ -43,7 +48,7 @@ case $modo in
   rest)
     "$@" 2>&5
     s=$?
-    env -u LD_PRELOAD python3 -c 'import os; p = os.lseek(0, 0, os.SEEK_CUR); os.lseek(0, p - 1 if p > 0 else 1, os.SEEK_SET)'
+    env -u LD_PRELOAD "$INDIETRO"
     exit $s
     ;;
   *) echo "falsato.sh: unknown fault $modo" >&5; exit 2 ;;

@@ -142,45 +142,41 @@ ignora_sigpipe() (
 )
 
 # SIGPIPE at its default but blocked, as a caller may leave it.
-blocca_sigpipe() {
-  python3 -c 'import os, signal, sys
-signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})
-os.execvp(sys.argv[1], sys.argv[1:])' "$@"
-}
+blocca_sigpipe() { env --default-signal=PIPE --block-signal=PIPE "$@"; }
 
 # In the background, its output a pipe that nobody reads, filled until only
-# the first $1 prompts fit, so that the write after them blocks; then, by
-# $2: `chiudi`, the pipe's last reader goes a second later; `uccidi`,
-# SIGKILL once the program is seen blocked.
+# the first $1 prompts fit, so that the write after them blocks; then, once
+# the program is seen blocked there, by $2: `chiudi`, the pipe's last reader
+# goes; `uccidi`, SIGKILL. A pipe holds 16 pages (pipe(7)); the prompts,
+# written after the filling, go into its last page's room.
 su_tubo_pieno() (
   quante=$1 azione=$2
   shift 2
   apri_tubo
-  python3 -c 'import fcntl, os, sys
-fd, posto = int(sys.argv[1]), int(sys.argv[2])
-os.write(fd, b"x" * (fcntl.fcntl(fd, fcntl.F_GETPIPE_SZ) - posto))' "$scrittore" "$(prompt "$quante" | righe | wc -c)"
+  head -c $((16 * $(getconf PAGESIZE) - $(prompt "$quante" | righe | wc -c))) /dev/zero >&"$scrittore"
   # A command in the background reads /dev/null unless told otherwise.
   "$@" <&0 >&"$scrittore" {lettore}<&- {scrittore}>&- &
   pid=$!
-  if [[ $azione == uccidi ]]; then uccidi_bloccato "$pid"; else sleep 1; fi
+  bloccato "$pid"
+  if [[ $azione == uccidi ]]; then kill -KILL "$bloccato"; fi
   exec {lettore}<&- {scrittore}>&-
   wait "$pid"
 )
 
-# SIGKILL to process $1, or to the first of those it started in turn (a
-# wrapper's program), that is blocked writing to its standard output, as
+# Waits until process $1, or the first of those it started in turn (a
+# wrapper's program), is blocked writing to its standard output, as
 # /proc/PID/syscall shows it: the call's number, then its first argument,
-# the descriptor. After a minute, to $1 wherever it stands.
-uccidi_bloccato() {
-  local decimi i processi figli chiamata descrittore numero
-  for ((decimi = 0; decimi < 600; decimi++)); do
+# the descriptor. That process is then $bloccato; after a minute, $1 is,
+# wherever it stands.
+bloccato() {
+  local centesimi i processi figli chiamata descrittore numero
+  for ((centesimi = 0; centesimi < 6000; centesimi++)); do
     processi=("$1")
     for ((i = 0; i < ${#processi[@]}; i++)); do
       read -r chiamata descrittore _ <"/proc/${processi[i]}/syscall"
       for numero in "${scritture[@]}"; do
         if [[ $chiamata == "$numero" && $descrittore == 0x1 ]]; then
-          kill -KILL "${processi[i]}"
+          bloccato=${processi[i]}
           return
         fi
       done
@@ -188,9 +184,9 @@ uccidi_bloccato() {
       read -ra figli <"/proc/${processi[i]}/task/${processi[i]}/children"
       processi+=("${figli[@]}")
     done 2>/dev/null
-    sleep 0.1
+    sleep 0.01
   done
-  kill -KILL "$1"
+  bloccato=$1
 }
 
 # The whole output of the program, but read only up to the prompts.
@@ -331,9 +327,9 @@ for inizio in 0 "${#usato}"; do
       uscita=/dev/null poi_cat 1 "$scrittura: $tubo" tubo_chiuso blocca_sigpipe
     fi
     # The name read, the second prompt waits for room, and the pipe's
-    # reader goes (unless the program is slow to start: then the first
-    # prompt meets it).
-    if caso "the file to cat again after a pipe closed at the second prompt, $qui" "$serve_sigpipe"; then
+    # reader goes.
+    if caso "the file to cat again after a pipe closed at the second prompt, $qui" \
+      "${serve_sigpipe:-$serve_scritture}"; then
       file_e_resto "$studente$dopo" "$studente$dopo"
       uscita=/dev/null poi_cat 141 "" su_tubo_pieno 1 chiudi
     fi
@@ -394,7 +390,7 @@ for inizio in 0 "${#usato}"; do
     poi_cat_dal_dispositivo 137 "" con_guasti GUASTO_SPOSTA=uccidi muto
   fi
   if caso "a block device to cat again after a pipe closed at the second prompt, $partenza" \
-    "${serve_dispositivo:-$serve_sigpipe}"; then
+    "${serve_dispositivo:-${serve_sigpipe:-$serve_scritture}}"; then
     printf '%s' "$classe" >"$tmp/in"
     in_settori
     cp "$tmp/in" "$resto_atteso"
