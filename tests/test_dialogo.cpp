@@ -75,6 +75,8 @@ struct caso {
     std::string errore;
 };
 
+void PrintTo(const caso& c, std::ostream* os) { *os << c.nome; }
+
 class Fallimenti : public testing::TestWithParam<caso> {};
 
 // A run that cannot finish writes its prompts so far, no report, and one
@@ -220,6 +222,8 @@ struct resto {
     bool ctrl_z;
     int stato;
 };
+
+void PrintTo(const resto& c, std::ostream* os) { *os << c.nome; }
 
 class Resto : public testing::TestWithParam<resto> {};
 
@@ -427,6 +431,8 @@ struct eccezione {
     std::function<void()> lancia;
     std::string errore;
 };
+
+void PrintTo(const eccezione& c, std::ostream* os) { *os << c.nome; }
 
 class Eccezioni : public testing::TestWithParam<eccezione> {};
 

@@ -208,6 +208,8 @@ struct caso_eta {
     int valore = 0;
 };
 
+void PrintTo(const caso_eta& c, std::ostream* os) { *os << c.nome; }
+
 class ConversioneEta : public testing::TestWithParam<caso_eta> {};
 
 TEST_P(ConversioneEta, WholeWordOrWhyNot) {
@@ -249,6 +251,8 @@ struct caso_altezza {
     esito stato;
     float valore = 0;
 };
+
+void PrintTo(const caso_altezza& c, std::ostream* os) { *os << c.nome; }
 
 class ConversioneAltezza : public testing::TestWithParam<caso_altezza> {};
 

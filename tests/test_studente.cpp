@@ -104,6 +104,8 @@ struct formato {
     const char* atteso;
 };
 
+void PrintTo(const formato& c, std::ostream* os) { *os << c.nome; }
+
 class FormatoAltezza : public testing::TestWithParam<formato> {};
 
 TEST_P(FormatoAltezza, DefaultStreamFormat) {
