@@ -21,7 +21,7 @@
 #   --only CASE        prepare and run only the case of that name, for a
 #                      program that is slow to start or a case to look at;
 #                      a name no case of GROUP has ends the script with a
-#                      line saying so, status 2
+#                      line saying so, then the names it has, status 2
 # GROUP is one of: esempio errori lettura output resto grande enorme interattivo
 # terminale; the cases of resto are in resto.sh, which this script sources.
 # A case that this build cannot run is reported as skipped, with the reason,
@@ -138,7 +138,9 @@ rapporto() {
 # run it, which is reported as a skip and counted. A case prepares its input
 # only once this has said yes: caso NAME [WHY_NOT] && ...
 trovato=0
+nomi=()
 caso() {
+  nomi+=("$1")
   [[ -z $solo || $1 == "$solo" ]] || return 1
   trovato=1
   caso=$1
@@ -237,6 +239,7 @@ verifica() {
   if [[ -n $resto_atteso ]]; then
     problemi+=$(differenza "what the next reader got" "$resto_atteso" "$tmp/resto")
   fi
+  if [[ -n $problemi ]]; then problemi+="the input was $(pezzo "$tmp/in" 0 120)"; fi
   esito "$caso" "$problemi"
 }
 
@@ -500,7 +503,8 @@ terminale)
 esac
 
 if [[ -n $solo ]] && ((!trovato)); then
-  echo "e2e.sh: no case of $gruppo is called '$solo'" >&2
+  echo "e2e.sh: no case of $gruppo is called '$solo'; its cases here:" >&2
+  printf '  %s\n' "${nomi[@]}" >&2
   exit 2
 fi
 echo "$gruppo: $passati passed, $falliti failed, $saltati skipped"

@@ -103,10 +103,12 @@ casi = [
 ]
 
 if solo is not None:
-    casi = [c for c in casi if c[0] == solo]
-    if not casi:
-        print("terminale.py: no case of terminale is called %r" % solo, file=sys.stderr)
+    scelti = [c for c in casi if c[0] == solo]
+    if not scelti:
+        print("terminale.py: no case of terminale is called %r; its cases:" % solo, file=sys.stderr)
+        print("".join("  %s\n" % c[0] for c in casi), end="", file=sys.stderr)
         sys.exit(2)
+    casi = scelti
 
 passati = falliti = 0
 for nome, passi, atteso, stato_atteso in casi:
