@@ -69,11 +69,17 @@ dal_dispositivo() (
 )
 
 # Line ends after $tmp/in up to a whole sector, counting the used student
-# that poi_cat puts before it: a loop device shows only whole sectors.
+# that poi_cat puts before it: a loop device shows only whole sectors, and
+# the program reads a device to its end. With `zeri`, zero bytes instead,
+# as a device holds where nothing was written.
 in_settori() {
   local lunghezza
   lunghezza=$(wc -c <"$tmp/in")
-  ripeti $'\n' $((-(inizio + lunghezza) & 511)) >>"$tmp/in"
+  if [[ ${1-} == zeri ]]; then
+    head -c $((-(inizio + lunghezza) & 511)) /dev/zero >>"$tmp/in"
+  else
+    ripeti $'\n' $((-(inizio + lunghezza) & 511)) >>"$tmp/in"
+  fi
 }
 
 sullo_stesso_file() (
@@ -410,6 +416,25 @@ for inizio in 0 "${#usato}"; do
     tail -c +$((8189 + 8)) "$tmp/in" >"$resto_atteso" # past "Eva 5 5"
     { rapporto Anna 20 1.65; rapporto Eva 5 5; prompt 1; } >"$tmp/atteso"
     poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce
+  fi
+  # The last height is the device's last byte: nothing is left after it.
+  if caso "a block device whose last height ends it, a run per student until it ends, $partenza" \
+    "$serve_dispositivo"; then
+    { printf 'Zeta 20 1.65'; ripeti $'\n' $((512 - inizio - 12 - 10)); printf 'Ada 30 1.5'; } >"$tmp/in"
+    : >"$resto_atteso"
+    { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
+    poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce
+  fi
+  # Zero bytes after the class, as a device holds where nothing was written,
+  # are no blanks: past the last student's line end they make a name, and
+  # the loop ends at the age, with the file where that run found it.
+  if caso "a block device whose class is followed by zeros, a run per student until it ends, $partenza" \
+    "$serve_dispositivo"; then
+    printf 'Zeta 20 1.65\n' >"$tmp/in"
+    in_settori zeri
+    tail -c +13 "$tmp/in" >"$resto_atteso" # past "Zeta 20 1.65"
+    { rapporto Zeta 20 1.65; prompt 2; } >"$tmp/atteso"
+    poi_cat_dal_dispositivo 0 "eta mancante (input terminato)" finche_riesce
   fi
 
   for fine in LF "CR LF"; do
