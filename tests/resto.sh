@@ -96,7 +96,16 @@ sullo_stesso_file() (
 una_corsa() { "$@"; }
 due_corse() { "$@" && "$@"; }
 tre_corse() { "$@" && "$@" && "$@"; }
-finche_riesce() { while "$@"; do :; done; }
+# The class loop, `while PROGRAM; do :; done`, but ended after ten runs,
+# more than any class here has, with timeout(1)'s status: a program that
+# never fails would keep it going for ever.
+finche_riesce() {
+  local corse
+  for ((corse = 0; corse < 10; corse++)); do
+    "$@" || return 0
+  done
+  return 124
+}
 
 # For a program that a signal will end: its own standard error stays, and
 # the word of the shell that waits for it ("Killed") goes nowhere.
