@@ -50,7 +50,7 @@ senza_scritture="the numbers of write and writev on $(uname -m) are not known he
 # whole sector (see in_settori).
 # usage: poi_cat STATUS ERROR WAY...
 poi_cat() { con_usato_davanti "$1" "$2" sullo_stesso_file "${@:3}"; }
-poi_cat_dal_dispositivo() { con_usato_davanti "$1" "$2" dal_dispositivo sullo_stesso_file "${@:3}"; }
+poi_cat_dal_dispositivo() { su_dispositivo=1 con_usato_davanti "$1" "$2" dal_dispositivo sullo_stesso_file "${@:3}"; }
 
 con_usato_davanti() {
   mv "$tmp/in" "$tmp/in.caso"
@@ -83,6 +83,11 @@ in_settori() {
 }
 
 sullo_stesso_file() (
+  # A device's case that read the file behind the device would pass unseen.
+  if [[ -n ${su_dispositivo-} && ! -b /dev/stdin ]]; then
+    echo "resto.sh: standard input is no block device" >&2
+    exit 125
+  fi
   if ((inizio > 0)); then dd bs="$inizio" count=1 of=/dev/null status=none; fi
   "$@"
   stato=$?
