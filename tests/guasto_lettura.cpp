@@ -12,6 +12,8 @@
 //                    uccidi ends the program by SIGKILL at that seek instead
 //   GUASTO_CORTO=N   each read brings at most N bytes, however many were
 //                    asked for, as a read of /proc or of a slow device may
+//   GUASTO_LETTURE=N every read after the first N fails with EIO, so that
+//                    a reader that takes too many small reads fails
 //   GUASTO_CHIUDI=1  closing standard output (fclose) fails with EIO once
 //                    it has closed, as a write that NFS or a quota refuses
 //                    late makes it fail
@@ -40,12 +42,15 @@ unsigned long long limite(const char* variabile) {
     return valore != nullptr ? std::strtoull(valore, nullptr, 10) : ~0ULL;
 }
 
+// Reads of descriptor 0 so far, either way.
+unsigned long long fatte = 0;
+
 // A read of up to n bytes of descriptor 0 from byte `da`, done by `leggi`
 // with a count it may shorten, with the faults applied.
 template <typename F> ssize_t con_guasti(unsigned long long da, size_t n, F leggi) {
     static const unsigned long long guasto = limite("GUASTO_DA"), uccidi = limite("GUASTO_UCCIDI"),
-                                    corto = limite("GUASTO_CORTO");
-    if (da >= guasto) {
+                                    corto = limite("GUASTO_CORTO"), letture = limite("GUASTO_LETTURE");
+    if (da >= guasto || ++fatte > letture) {
         errno = EIO;
         return -1;
     }

@@ -431,6 +431,24 @@ for inizio in 0 "${#usato}"; do
     { rapporto Anna 20 1.65; rapporto Eva 5 5; prompt 1; } >"$tmp/atteso"
     poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce
   fi
+  # A long name is read 64 KiB at a time from a device as from a file: a
+  # device whose size went unasked would be read a few KiB at a time.
+  for fonte in file "block device"; do
+    if [[ $fonte == file ]]; then serve=$serve_guasto; else serve=${serve_dispositivo:-$serve_guasto}; fi
+    if caso "a 1 MiB name in 64 KiB reads, from a $fonte, $partenza" "$serve"; then
+      ripeti n $((1 << 20)) >"$tmp/nome"
+      { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
+      in_settori
+      tail -c +$(((1 << 20) + 9)) "$tmp/in" >"$resto_atteso" # past the height
+      rapporto "$(<"$tmp/nome")" 20 1.65 >"$tmp/atteso"
+      letture=$(((1 << 20) / buffer + 2))
+      if [[ $fonte == file ]]; then
+        poi_cat 0 "" con_guasti GUASTO_LETTURE=$letture
+      else
+        poi_cat_dal_dispositivo 0 "" con_guasti GUASTO_LETTURE=$letture
+      fi
+    fi
+  done
   # The last height is the device's last byte: nothing is left after it.
   if caso "a block device whose last height ends it, a run per student until it ends, $partenza" \
     "$serve_dispositivo"; then
