@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Holds the documents to the program: runs each session that README and the
-manual page show (a block whose first line is "$ COMMAND") and each error
-line of the manual page's DIAGNOSTICS, and compares what the program writes
-with the document byte for byte; and checks each sentence of theirs that
-quotes what the program prints or accepts (the table FRASI) against it. A
-difference names the document and the line. The texts come from the
+manual page show (a block whose first line is "$ COMMAND"), the Windows
+guide's session, and each error line of the manual page's DIAGNOSTICS, and
+compares what the program writes with the document byte for byte; checks
+each error line that the Windows guide quotes in its prose; and checks each
+sentence of theirs that quotes what the program prints or accepts (the
+table FRASI) against it. A difference names the document and the line. The texts come from the
 documents themselves, so a changed line of the program fails here until
 every document that quotes it follows, and a sentence reworded until FRASI
 follows it.
@@ -21,12 +22,15 @@ import os
 import re
 import resource
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
 
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
 PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
+GUIDA = "rilascio/LEGGIMI-windows.txt.in"
+VOTI_WINDOWS = ["12", "18", "5"]  # what the Windows runtime's rand draws
 
 argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
@@ -108,6 +112,65 @@ def confronta(documento, righe, scritto):
     if len(fatte) > len(righe):
         return "%s:%d: the program wrote more after it: %r" % (documento, righe[-1][0], fatte[len(righe)])
     return None
+
+
+def con_voti(scritto, voti):
+    """What a program wrote, with the grades of another C library."""
+    righe = scritto.split(b"\n")
+    for i, riga in enumerate(righe):
+        if riga.startswith(b"lo studente ") and i + 2 < len(righe):
+            righe[i] = riga.rsplit(b" ", 1)[0] + b" " + voti[0].encode()
+            righe[i + 1:i + 3] = [v.encode() for v in voti[1:]]
+    return b"\n".join(righe)
+
+
+def sessione_windows(testo):
+    """The guide's session: its indented block whose first line is a prompt
+    of cmd's that starts the program, typed at a console, each answer after
+    its question; compared as a native run, with the Windows grades."""
+    righe = testo.split("\n")
+    inizi = [n for n, r in enumerate(righe) if re.fullmatch(r"    \S*> studente\.exe", r)]
+    if not inizi:
+        return esito("the Windows guide's session", "%s: no session (a block starting '    C:\\...> studente.exe')"
+                     % GUIDA)
+    digitate, mostrate = [], []
+    n = inizi[0] + 1
+    while n < len(righe) and righe[n].startswith("    "):
+        riga = righe[n][4:]
+        if PROMPT.match(righe[n - 1][4:]):
+            digitate.append(riga)
+        else:
+            mostrate.append((n + 1, riga))
+        n += 1
+    r = subprocess.run(programma, input="".join(d + "\n" for d in digitate).encode(), stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, timeout=ATTESA)
+    problema = confronta(GUIDA, mostrate, con_voti(r.stdout, VOTI_WINDOWS))
+    if problema is None and r.returncode != 0:
+        problema = "%s:%d: status %d, expected 0" % (GUIDA, inizi[0] + 1, r.returncode)
+    esito("the session at %s:%d" % (GUIDA, inizi[0] + 1), problema)
+
+
+def citazioni_windows(testo, inizi):
+    """Each error line the guide's prose quotes, a quote wrapped across lines
+    taken as one: from its first word to a semicolon, or a full stop before
+    a blank, it must be the program's line for the word it quotes, or that
+    line up to where its explanation starts."""
+    trovate = 0
+    for m in re.finditer(r'(eta|altezza) (?:non valida|fuori intervallo): "((?:[^"\\]|\\.)*)"', testo):
+        trovate += 1
+        fine = re.compile(r";|\.(?=\s|$)").search(testo, m.end())
+        citata = testo[m.start():fine.start() if fine else len(testo)]
+        riga = max(n for inizio, n in inizi if inizio <= m.start())
+        parola = m.group(2).encode().decode("unicode_escape").encode("latin-1")
+        ingresso = b"Zeta %s 1.65\n" if m.group(1) == "eta" else b"Zeta 20 %s\n"
+        r = subprocess.run(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                           timeout=ATTESA)
+        scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
+        intera = scritta == citata or scritta.startswith(citata + " (")
+        esito("the error line quoted at %s:%d" % (GUIDA, riga), None if intera else
+              "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, citata, scritta))
+    if trovate == 0:
+        esito("the Windows guide's quoted error lines", "%s: no error line quoted in its prose any longer" % GUIDA)
 
 
 def sessione(documento, prima, righe, cartella):
@@ -242,6 +305,39 @@ def un_milione(trovati):
     return stampate([trovati[0], trovati[1]]) + stampate(["1e6", trovati[2]])
 
 
+def voti_windows(trovati):
+    return [] if trovati == VOTI_WINDOWS else ["the Windows runtime draws %s" % ", ".join(VOTI_WINDOWS)]
+
+
+def estremi(trovati):
+    """The ages from the first to the second taken, and none past them."""
+    basso, alto = int(trovati[0]), int(trovati[1])
+    dentro = accettate("Zeta %s 1.65\n")(["%d, %d" % (basso, alto), "%d, %d" % (basso - 1, alto + 1)])
+    return dentro + accettate("Zeta %s 1.65\n")(trovati[2:])
+
+
+def stati(trovati):
+    """The statuses of a report written in full, of a run that stopped on a
+    bad answer, and, where given, the base a shell adds to the number of
+    the signal that ended a run (SIGPIPE, at output that no one reads)."""
+    problemi = []
+    buono, cattivo = risposte("Zeta 20 1.65\n")[0], risposte("Zeta venti 1.65\n")[0]
+    if buono != int(trovati[0]):
+        problemi.append("a report written in full gives status %d" % buono)
+    if cattivo != int(trovati[1]):
+        problemi.append("a bad answer gives status %d" % cattivo)
+    if len(trovati) > 2:
+        lettore, scrittore = os.pipe()
+        os.close(lettore)
+        r = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
+                           timeout=ATTESA)
+        os.close(scrittore)
+        if r.returncode != -signal.SIGPIPE or int(trovati[2]) != 128:
+            problemi.append("SIGPIPE ends it with status %d, which a shell shows as %d"
+                            % (r.returncode, 128 - r.returncode if r.returncode < 0 else r.returncode))
+    return problemi
+
+
 # The sentences that quote the program: the document, the sentence as a
 # pattern whose groups are the quoted parts, and the check of those parts,
 # which gives what is wrong. A sentence that no longer matches fails too.
@@ -259,6 +355,15 @@ FRASI = [
     ("studente.1", r"printed with six significant digits: (\S+) as (\S+), a million as ([^;]+);", un_milione),
     ("studente.1", r"a height too small for a float, such as (\S+), as (\S+), and", stampate),
     ("studente.1", r"and a negative one, such as (\S+) or (\S+), as (\S+)\.", stampate),
+    ("README.md", r"\| (\d+) \| the report was written in full[^|]*\| \| (\d+) \| no report.*?\| (\d+) \+ N, in a shell \|"
+     r" ended by signal N", stati),
+    ("studente.1", r"(\d+) The report was written in full, .*? (\d+) No report, .*? a shell shows its status as (\d+)"
+     r" plus the signal's number", stati),
+    (GUIDA, r"The grades are (\d+), (\d+) and (\d+) on every run", voti_windows),
+    (GUIDA, r"The age is a whole number from (-?\d+) to (-?\d+) \((\S+), not (\S+ or \S+)\)", estremi),
+    (GUIDA, r"not a comma \(([^()]*), not ([^()]*)\)", accettate("Zeta 20 %s\n")),
+    (GUIDA, r"so (\S+) comes out as (\S+) \(or as", stampate),
+    (GUIDA, r"PowerShell\) is:\s+(\d+)\s+the report was written in full\s+(\d+)\s+no report", stati),
 ]
 
 
@@ -272,6 +377,8 @@ def testo_di(documento, testo):
                 continue
             riga = re.sub(r"^\.(B|BR|I) ", "", riga).replace('"', "")
             riga = testo_roff(riga, "studente.1:%d" % n)
+        elif documento == GUIDA:
+            riga = riga.strip()
         inizi.append((lunghezza, n))
         pezzi.append(riga)
         lunghezza += len(riga) + 1
@@ -302,7 +409,7 @@ with tempfile.TemporaryDirectory() as cartella:
         f.write('#!/bin/sh\nexec %s "$@"\n' % " ".join(shlex.quote(p) for p in parole))
     os.chmod(lanciatore, 0o755)
     testi = {}
-    for documento in ("README.md", "studente.1"):
+    for documento in ("README.md", "studente.1", GUIDA):
         with open(os.path.join(sorgenti, documento), encoding="utf-8") as f:
             testi[documento] = f.read()
     for prima, righe in blocchi_readme(testi["README.md"]):
@@ -314,6 +421,8 @@ with tempfile.TemporaryDirectory() as cartella:
                 diagnostica(numero, riga, cartella)
         elif righe and righe[0].startswith("$ "):
             sessione("studente.1", prima, righe, cartella)
+    sessione_windows(testi[GUIDA])
+    citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
     frasi({d: testo_di(d, t) for d, t in testi.items()})
 
 print("documenti: %d passed, %d failed, %d skipped" % (passati, falliti, saltati))
