@@ -412,15 +412,32 @@ with tempfile.TemporaryDirectory() as cartella:
     for documento in ("README.md", "studente.1", GUIDA):
         with open(os.path.join(sorgenti, documento), encoding="utf-8") as f:
             testi[documento] = f.read()
+    # Each part read here must yield its cases: a block that is no session
+    # where sessions are shown, or a part gone, fails instead of passing
+    # unseen.
+    sessioni = {"README.md": 0, "studente.1": 0}
+    diagnostiche = 0
     for prima, righe in blocchi_readme(testi["README.md"]):
         if righe and righe[0].startswith("$ "):
             sessione("README.md", prima, righe, cartella)
+            sessioni["README.md"] += 1
+        else:
+            esito("README.md's examples", "README.md:%d: a block that is no session ($ COMMAND)" % prima)
     for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
         if sezione == "DIAGNOSTICS":
             for numero, riga in enumerate(righe, prima):
                 diagnostica(numero, riga, cartella)
+                diagnostiche += 1
         elif righe and righe[0].startswith("$ "):
             sessione("studente.1", prima, righe, cartella)
+            sessioni["studente.1"] += 1
+        elif sezione == "EXAMPLES":
+            esito("studente.1's EXAMPLES", "studente.1:%d: a block that is no session ($ COMMAND)" % prima)
+    for documento, quante in sessioni.items():
+        if quante == 0:
+            esito("the sessions of %s" % documento, "%s: no session ($ COMMAND) found" % documento)
+    if diagnostiche == 0:
+        esito("DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
     sessione_windows(testi[GUIDA])
     citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
     frasi({d: testo_di(d, t) for d, t in testi.items()})
