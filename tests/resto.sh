@@ -23,13 +23,13 @@ senza_sigpipe="Windows has no SIGPIPE"
 lettura_a_flusso="a Windows program moves its file's offset as it reads: killed, it leaves the file where reading stood"
 
 # A block device is read by position as a file is: a loop device over the
-# case's file, where one can be made (as root).
+# case's file, which only root can make. Root never skips these cases: where
+# losetup fails, they fail, with its line.
 if ((windows)); then
   serve_dispositivo="a Windows program is given no block device"
-elif ! head -c 512 /dev/zero >"$tmp/settore" || ! prova=$(losetup -f --show "$tmp/settore" 2>/dev/null); then
-  serve_dispositivo="no loop device can be made here (losetup, as root)"
+elif [[ $(id -u) != 0 ]]; then
+  serve_dispositivo="only root makes a loop device (losetup)"
 else
-  losetup -d "$prova"
   serve_dispositivo=
 fi
 
