@@ -264,9 +264,13 @@ def risposte(ingresso):
     return r.returncode, r.stdout.decode("latin-1").split("\n")
 
 
-def voti(trovati):
+def voti_del_programma():
     righe = risposte("Zeta 20 1.65\n")[1]
-    dati = [righe[6].split(" ")[-1], righe[7], righe[8]]
+    return [righe[6].split(" ")[-1], righe[7], righe[8]]
+
+
+def voti(trovati):
+    dati = voti_del_programma()
     return [] if dati == trovati else ["the grades are %s, %s and %s" % tuple(dati)]
 
 
@@ -316,26 +320,68 @@ def estremi(trovati):
     return dentro + accettate("Zeta %s 1.65\n")(trovati[2:])
 
 
+def in_una_shell(segnale):
+    """The status a shell shows for a run that `segnale` ends: SIGPIPE at
+    output that no one reads, any other sent while it waits for its name."""
+    if segnale == signal.SIGPIPE:
+        lettore, scrittore = os.pipe()
+        os.close(lettore)
+        stato = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
+                               timeout=ATTESA).returncode
+        os.close(scrittore)
+    else:
+        p = subprocess.Popen(programma, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.send_signal(segnale)
+        stato = p.wait(timeout=ATTESA)
+        p.stdin.close()
+    return 128 - stato if stato < 0 else stato
+
+
+def ucciso_da(segnale):
+    """The status a sentence gives, last, for a run that `segnale` ends."""
+    def verifica(trovati):
+        stato = in_una_shell(segnale)
+        return [] if int(trovati[-1]) == stato else ["%s ends it with %d" % (signal.Signals(segnale).name, stato)]
+    return verifica
+
+
 def stati(trovati):
     """The statuses of a report written in full, of a run that stopped on a
     bad answer, and, where given, the base a shell adds to the number of
-    the signal that ended a run (SIGPIPE, at output that no one reads)."""
+    the signal that ended a run."""
     problemi = []
     buono, cattivo = risposte("Zeta 20 1.65\n")[0], risposte("Zeta venti 1.65\n")[0]
     if buono != int(trovati[0]):
         problemi.append("a report written in full gives status %d" % buono)
     if cattivo != int(trovati[1]):
         problemi.append("a bad answer gives status %d" % cattivo)
-    if len(trovati) > 2:
-        lettore, scrittore = os.pipe()
-        os.close(lettore)
-        r = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
-                           timeout=ATTESA)
-        os.close(scrittore)
-        if r.returncode != -signal.SIGPIPE or int(trovati[2]) != 128:
-            problemi.append("SIGPIPE ends it with status %d, which a shell shows as %d"
-                            % (r.returncode, 128 - r.returncode if r.returncode < 0 else r.returncode))
+    if len(trovati) > 2 and int(trovati[2]) + signal.SIGPIPE != in_una_shell(signal.SIGPIPE):
+        problemi.append("SIGPIPE ends it with %d" % in_una_shell(signal.SIGPIPE))
     return problemi
+
+
+def bit(trovati):
+    """The ages an integer of that many bits holds taken, and none past them."""
+    alto = (1 << (int(trovati[0]) - 1)) - 1
+    return accettate("Zeta %s 1.65\n")(["%d, %d" % (-alto - 1, alto), "%d, %d" % (-alto - 2, alto + 1)])
+
+
+def tra(voti):
+    """The grades, of this program or of another C library's, within a range."""
+    def verifica(trovati):
+        dati = voti or voti_del_programma()
+        fuori = [v for v in dati if not int(trovati[0]) <= int(v) <= int(trovati[1])]
+        return ["the grade %s is outside" % v for v in fuori]
+    return verifica
+
+
+def tagliata(trovati):
+    """A word longer than the cut, quoted up to it and followed by the mark."""
+    quanti, segno = int(trovati[0]), trovati[1]
+    r = subprocess.run(programma, input=b"Zeta %s 1.65\n" % (b"a" * (quanti + 10)), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, timeout=ATTESA)
+    citata = b'"%s"%s:' % (b"a" * quanti, segno.encode())
+    return [] if citata in r.stderr else ["a word of %d bytes is quoted as in %r" % (quanti + 10, r.stderr)]
 
 
 # The sentences that quote the program: the document, the sentence as a
@@ -364,6 +410,16 @@ FRASI = [
     (GUIDA, r"not a comma \(([^()]*), not ([^()]*)\)", accettate("Zeta 20 %s\n")),
     (GUIDA, r"so (\S+) comes out as (\S+) \(or as", stampate),
     (GUIDA, r"PowerShell\) is:\s+(\d+)\s+the report was written in full\s+(\d+)\s+no report", stati),
+    ("README.md", r"within a (\d+)-bit integer", bit),
+    ("studente.1", r"within the range of a (\d+)-bit integer", bit),
+    ("studente.1", r"three exam grades between (\d+) and (\d+)", tra(None)),
+    (GUIDA, r"three exam grades between (\d+) and (\d+)", tra(VOTI_WINDOWS)),
+    ("studente.1", r"the word is cut after (\d+) bytes, followed by (\S+) when longer", tagliata),
+    ("README.md", r"out-of-memory killer ends the program first \(status (\d+)\)", ucciso_da(signal.SIGKILL)),
+    ("studente.1", r"out-of-memory killer may end the program instead, without a line \(status (\d+) in a shell\)",
+     ucciso_da(signal.SIGKILL)),
+    ("studente.1", r"SIGHUP, when its terminal hangs up \(status (\d+) in a shell\)", ucciso_da(signal.SIGHUP)),
+    ("studente.1", r"whose reader has gone \(status (\d+) in a shell\)", ucciso_da(signal.SIGPIPE)),
 ]
 
 
