@@ -370,7 +370,7 @@ def tra(voti):
     """The grades, of this program or of another C library's, within a range."""
     def verifica(trovati):
         dati = voti or voti_del_programma()
-        fuori = [v for v in dati if not int(trovati[0]) <= int(v) <= int(trovati[1])]
+        fuori = [v for v in dati if not (v.isdigit() and int(trovati[0]) <= int(v) <= int(trovati[1]))]
         return ["the grade %s is outside" % v for v in fuori]
     return verifica
 
