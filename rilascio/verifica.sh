@@ -12,7 +12,7 @@
 # reprotest, disorderfs, faketime, the mingw-w64 toolchains (objdump),
 # wine64 and wine32:i386 with qemu-i386 registered (tests/qemu-i386.sh).
 #
-# usage: [SOURCE_DATE_EPOCH=...] [CPPFLAGS=...] [CXXFLAGS=...] [LDFLAGS=...] rilascio/verifica.sh
+# usage: [SOURCE_DATE_EPOCH=...] [CPPFLAGS=...] [CXXFLAGS=...] [LDFLAGS=...] [WINEPREFIX=...] rilascio/verifica.sh
 #   with the SOURCE_DATE_EPOCH and flags, if any, that crea.sh was given
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -132,8 +132,10 @@ for bit in 64 32; do
 done
 
 # Wine talks on standard error as it sets itself up; the 32-bit loader runs
-# on qemu-i386, which needs room reserved for its address space.
-export WINEDEBUG=-all WINEPREFIX=$tmp/wine QEMU_RESERVED_VA=0xffff0000
+# on qemu-i386, which needs room reserved for its address space. A prefix
+# given in WINEPREFIX, such as the tests' build-wine, spares setting up a
+# new one, which takes minutes.
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$tmp/wine} QEMU_RESERVED_VA=0xffff0000
 for bit in 64 32; do
   unzip -q "$zip$bit.zip" -d "$tmp/zip"
   if [[ $bit == 64 ]]; then wine=/usr/lib/wine/wine64; else wine=/usr/lib/wine/wine; fi
