@@ -5,8 +5,8 @@ guide's session, and each error line of the manual page's DIAGNOSTICS, and
 compares what the program writes with the document byte for byte; checks
 each error line that the Windows guide quotes in its prose; and checks each
 sentence of theirs that quotes what the program prints or accepts (the
-table FRASI) against it. A difference names the document and the line. The texts come from the
-documents themselves, so a changed line of the program fails here until
+table FRASI) against it. A difference names the document and the line. The
+texts come from the documents themselves, so a changed line of the program fails here until
 every document that quotes it follows, and a sentence reworded until FRASI
 follows it.
 
@@ -124,6 +124,19 @@ def con_voti(scritto, voti):
     return b"\n".join(righe)
 
 
+def dividi(righe, prima, digitato=True):
+    """A session's lines after its command, whose line is `prima`: those
+    typed (right after a prompt, where the user types them) and those
+    shown, each with its number."""
+    digitate, mostrate = [], []
+    for numero, (sopra, riga) in enumerate(zip(righe, righe[1:]), prima + 1):
+        if digitato and PROMPT.match(sopra):
+            digitate.append(riga)
+        else:
+            mostrate.append((numero, riga))
+    return digitate, mostrate
+
+
 def sessione_windows(testo):
     """The guide's session: its indented block whose first line is a prompt
     of cmd's that starts the program, typed at a console, each answer after
@@ -133,15 +146,12 @@ def sessione_windows(testo):
     if not inizi:
         return esito("the Windows guide's session", "%s: no session (a block starting '    C:\\...> studente.exe')"
                      % GUIDA)
-    digitate, mostrate = [], []
-    n = inizi[0] + 1
-    while n < len(righe) and righe[n].startswith("    "):
-        riga = righe[n][4:]
-        if PROMPT.match(righe[n - 1][4:]):
-            digitate.append(riga)
-        else:
-            mostrate.append((n + 1, riga))
-        n += 1
+    blocco = []
+    for riga in righe[inizi[0]:]:
+        if not riga.startswith("    "):
+            break
+        blocco.append(riga[4:])
+    digitate, mostrate = dividi(blocco, inizi[0] + 1)
     r = subprocess.run(programma, input="".join(d + "\n" for d in digitate).encode(), stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, timeout=ATTESA)
     problema = confronta(GUIDA, mostrate, con_voti(r.stdout, VOTI_WINDOWS))
@@ -178,13 +188,8 @@ def sessione(documento, prima, righe, cartella):
     command run by bash in `cartella`, whose `build/studente`, and whose
     PATH's `studente`, is the program."""
     comando = righe[0][2:]
-    da_se = "|" in comando or "<" in comando
-    digitate, mostrate = [], []
-    for numero, (sopra, riga) in enumerate(zip(righe, righe[1:]), prima + 1):
-        if not da_se and PROMPT.match(sopra):
-            digitate.append(riga)
-        else:
-            mostrate.append((numero, riga))
+    # A command that feeds the program itself leaves the user nothing to type.
+    digitate, mostrate = dividi(righe, prima, "|" not in comando and "<" not in comando)
     ambiente = dict(os.environ, PATH=os.path.join(cartella, "build") + os.pathsep + os.environ["PATH"])
     r = subprocess.run(["bash", "-c", comando], input="".join(r + "\n" for r in digitate).encode(),
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cartella, env=ambiente,
@@ -314,15 +319,19 @@ def voti_windows(trovati):
 
 
 def estremi(trovati):
-    """The ages from the first to the second taken, and none past them."""
+    """The ages from the first to the second taken, and none past them; then
+    the ages listed as taken, and those as refused, if given."""
+    eta = accettate("Zeta %s 1.65\n")
     basso, alto = int(trovati[0]), int(trovati[1])
-    dentro = accettate("Zeta %s 1.65\n")(["%d, %d" % (basso, alto), "%d, %d" % (basso - 1, alto + 1)])
-    return dentro + accettate("Zeta %s 1.65\n")(trovati[2:])
+    problemi = eta(["%d, %d" % (basso, alto), "%d, %d" % (basso - 1, alto + 1)])
+    return problemi + eta(trovati[2:]) if len(trovati) > 2 else problemi
 
 
 def in_una_shell(segnale):
     """The status a shell shows for a run that `segnale` ends: SIGPIPE at
-    output that no one reads, any other sent while it waits for its name."""
+    output that no one reads; any other sent at once, since the program
+    handles none (waiting for its first prompt would wait for ever on a
+    wrapper that holds its output back until the end)."""
     if segnale == signal.SIGPIPE:
         lettore, scrittore = os.pipe()
         os.close(lettore)
@@ -355,15 +364,17 @@ def stati(trovati):
         problemi.append("a report written in full gives status %d" % buono)
     if cattivo != int(trovati[1]):
         problemi.append("a bad answer gives status %d" % cattivo)
-    if len(trovati) > 2 and int(trovati[2]) + signal.SIGPIPE != in_una_shell(signal.SIGPIPE):
-        problemi.append("SIGPIPE ends it with %d" % in_una_shell(signal.SIGPIPE))
+    if len(trovati) > 2:
+        rotto = in_una_shell(signal.SIGPIPE)
+        if int(trovati[2]) + signal.SIGPIPE != rotto:
+            problemi.append("SIGPIPE ends it with %d" % rotto)
     return problemi
 
 
 def bit(trovati):
     """The ages an integer of that many bits holds taken, and none past them."""
     alto = (1 << (int(trovati[0]) - 1)) - 1
-    return accettate("Zeta %s 1.65\n")(["%d, %d" % (-alto - 1, alto), "%d, %d" % (-alto - 2, alto + 1)])
+    return estremi([-alto - 1, alto])
 
 
 def tra(voti):

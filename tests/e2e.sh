@@ -227,12 +227,13 @@ verifica() {
   "${programma[@]}" "$@" <"$tmp/in" >"${uscita:-$tmp/out}" 2>"$tmp/err"
   stato=$?
   [[ $stato == "$stato_atteso" ]] || problemi+="status $stato, expected $stato_atteso; "
-  if [[ -z $uscita ]] && ((windows)); then
-    come_scritto <"$tmp/out" >"$tmp/out.norm"
-    righe <"$tmp/atteso" >"$tmp/atteso.norm"
-    problemi+=$(differenza "standard output" "$tmp/atteso.norm" "$tmp/out.norm")
-  elif [[ -z $uscita ]]; then
-    problemi+=$(differenza "standard output" "$tmp/atteso" "$tmp/out")
+  if [[ -z $uscita ]]; then
+    local voluto=$tmp/atteso fatto=$tmp/out
+    if ((windows)); then
+      righe <"$voluto" >"$tmp/atteso.norm" && voluto=$tmp/atteso.norm
+      come_scritto <"$fatto" >"$tmp/out.norm" && fatto=$tmp/out.norm
+    fi
+    problemi+=$(differenza "standard output" "$voluto" "$fatto")
   fi
   if [[ -n $errore_atteso ]]; then printf 'studente: %s%s' "$errore_atteso" "$fine_riga"; fi >"$tmp/err.atteso"
   problemi+=$(differenza "standard error" "$tmp/err.atteso" "$tmp/err")

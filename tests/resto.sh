@@ -14,6 +14,7 @@
 # would start with that student). Bytes are counted from the file's start.
 
 buffer=65536          # the most the reader takes in one read
+settore=512           # what a loop device shows is whole sectors of it
 usato=$'Ada 30 1.5\n' # the student already used, for a run that starts past it
 errore_di_lettura="$lettura: Input/output error" # the fault library's EIO
 resto_atteso=$tmp/resto.atteso
@@ -76,9 +77,9 @@ in_settori() {
   local lunghezza
   lunghezza=$(wc -c <"$tmp/in")
   if [[ ${1-} == zeri ]]; then
-    head -c $((-(inizio + lunghezza) & 511)) /dev/zero >>"$tmp/in"
+    head -c $((-(inizio + lunghezza) & (settore - 1))) /dev/zero >>"$tmp/in"
   else
-    ripeti $'\n' $((-(inizio + lunghezza) & 511)) >>"$tmp/in"
+    ripeti $'\n' $((-(inizio + lunghezza) & (settore - 1))) >>"$tmp/in"
   fi
 }
 
@@ -437,9 +438,10 @@ for inizio in 0 "${#usato}"; do
     if [[ $fonte == file ]]; then serve=$serve_guasto; else serve=${serve_dispositivo:-$serve_guasto}; fi
     if caso "a 1 MiB name in 64 KiB reads, from a $fonte, $partenza" "$serve"; then
       ripeti n $((1 << 20)) >"$tmp/nome"
-      { cat "$tmp/nome"; printf ' 20 1.65\n'; } >"$tmp/in"
+      coda=' 20 1.65'
+      { cat "$tmp/nome"; printf '%s\n' "$coda"; } >"$tmp/in"
       in_settori
-      tail -c +$(((1 << 20) + 9)) "$tmp/in" >"$resto_atteso" # past the height
+      tail -c +$(((1 << 20) + ${#coda} + 1)) "$tmp/in" >"$resto_atteso" # past the height
       rapporto "$(<"$tmp/nome")" 20 1.65 >"$tmp/atteso"
       letture=$(((1 << 20) / buffer + 2))
       if [[ $fonte == file ]]; then
@@ -452,7 +454,8 @@ for inizio in 0 "${#usato}"; do
   # The last height is the device's last byte: nothing is left after it.
   if caso "a block device whose last height ends it, a run per student until it ends, $partenza" \
     "$serve_dispositivo"; then
-    { printf 'Zeta 20 1.65'; ripeti $'\n' $((512 - inizio - 12 - 10)); printf 'Ada 30 1.5'; } >"$tmp/in"
+    primo='Zeta 20 1.65' ultimo='Ada 30 1.5'
+    { printf '%s' "$primo"; ripeti $'\n' $((settore - inizio - ${#primo} - ${#ultimo})); printf '%s' "$ultimo"; } >"$tmp/in"
     : >"$resto_atteso"
     { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
     poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce
@@ -462,9 +465,10 @@ for inizio in 0 "${#usato}"; do
   # the loop ends at the age, with the file where that run found it.
   if caso "a block device whose class is followed by zeros, a run per student until it ends, $partenza" \
     "$serve_dispositivo"; then
-    printf 'Zeta 20 1.65\n' >"$tmp/in"
+    primo='Zeta 20 1.65'
+    printf '%s\n' "$primo" >"$tmp/in"
     in_settori zeri
-    tail -c +13 "$tmp/in" >"$resto_atteso" # past "Zeta 20 1.65"
+    tail -c +$((${#primo} + 1)) "$tmp/in" >"$resto_atteso" # past the height
     { rapporto Zeta 20 1.65; prompt 2; } >"$tmp/atteso"
     poi_cat_dal_dispositivo 0 "eta mancante (input terminato)" finche_riesce
   fi
