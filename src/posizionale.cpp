@@ -77,17 +77,13 @@ std::streamsize file_posizionale::xsgetn(char* dove, std::streamsize quanti) {
 
 file_posizionale::pos_type file_posizionale::seekoff(off_type scarto, std::ios_base::seekdir da,
                                                      std::ios_base::openmode modo) {
-    off_type base = 0;
-    if (da == std::ios_base::cur) {
-        if (scarto == 0)
-            return pos_type(posizione());
-        base = posizione();
-    } else if (da == std::ios_base::end) {
-        base = misura();
-        if (base < 0)
-            return pos_type(off_type(-1));
+    if (da == std::ios_base::cur && scarto == 0)
+        return pos_type(posizione());
+    if (da == std::ios_base::end) {
+        errno = EINVAL;
+        return pos_type(off_type(-1));
     }
-    return seekpos(pos_type(base + scarto), modo);
+    return seekpos(pos_type((da == std::ios_base::cur ? posizione() : 0) + scarto), modo);
 }
 
 file_posizionale::pos_type file_posizionale::seekpos(pos_type dove, std::ios_base::openmode modo) {

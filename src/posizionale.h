@@ -32,7 +32,8 @@ protected:
     // Large requests go straight into the caller's memory, one pread each.
     std::streamsize xsgetn(char* dove, std::streamsize quanti) override;
     // Telling where the input stands moves nothing; any other seek sets
-    // the file's offset, and the cursor with it.
+    // the file's offset, and the cursor with it. A seek from the end, which
+    // no reader here asks for, is refused.
     pos_type seekoff(off_type scarto, std::ios_base::seekdir da, std::ios_base::openmode modo) override;
     pos_type seekpos(pos_type dove, std::ios_base::openmode modo) override;
 

@@ -60,14 +60,11 @@ protected:
     }
 
     pos_type seekoff(off_type scarto, std::ios_base::seekdir da, std::ios_base::openmode) override {
-        off_type base = 0;
         if (da == std::ios_base::cur && scarto == 0)
             return come_file ? pos_type(posizione()) : pos_type(off_type(-1));
-        if (da == std::ios_base::cur)
-            base = posizione();
-        else if (da == std::ios_base::end)
-            base = fino_a(passi.size());
-        return seekpos(base + scarto, std::ios_base::in);
+        if (da == std::ios_base::end)
+            return pos_type(off_type(-1));
+        return seekpos((da == std::ios_base::cur ? posizione() : 0) + scarto, std::ios_base::in);
     }
 
     pos_type seekpos(pos_type dove, std::ios_base::openmode) override {

@@ -1,7 +1,7 @@
 // The tests' stand-in for a file (`sorgente` with `come_file`) against what
-// it stands for, `file_posizionale` on a real file: each behaviour that the
-// tests of a file rely on runs on both, so that the two cannot drift apart
-// unseen.
+// it stands for, `file_posizionale` on a real file and on a block device:
+// each behaviour that the tests of a file rely on runs on all three, so
+// that they cannot drift apart unseen.
 #include "casi.h"
 #include "sorgente.h"
 
@@ -14,12 +14,19 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #ifndef _WIN32
 #include "posizionale.h"
 #include "temporaneo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#endif
+
+#ifdef __linux__
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -33,6 +40,8 @@ public:
     virtual std::streamoff offset() const = 0;
     // The system refuses every seek from now on.
     virtual void rifiuta_gli_spostamenti() = 0;
+    // Writes `coda` at the file's end.
+    virtual void aggiungi(const std::string& coda) = 0;
 };
 
 class sostituto : public file_di_prova {
@@ -44,19 +53,85 @@ public:
     std::streambuf& buffer() override { return s; }
     std::streamoff offset() const override { return s.offset; }
     void rifiuta_gli_spostamenti() override { s.rifiuta_spostamenti = std::numeric_limits<int>::max(); }
+    void aggiungi(const std::string& coda) override { s.pezzo(coda); }
 
 private:
     sorgente s;
 };
 
+#ifdef __linux__
+// A loop device over an open file, as a user hands a device to the program;
+// only root can make one. Reading the device, a reader is told its size
+// only by asking the device itself: fstat says 0.
+class dispositivo {
+public:
+    explicit dispositivo(int file) {
+        int controllo = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (controllo < 0)
+            throw std::system_error(errno, std::generic_category(), "/dev/loop-control");
+        // Another test may take the free device between asking and setting.
+        int perche = 0;
+        for (int volta = 0; volta < 10 && tenuta < 0; ++volta) {
+            int n = ioctl(controllo, LOOP_CTL_GET_FREE);
+            if (n < 0) {
+                perche = errno;
+                break;
+            }
+            nome = "/dev/loop" + std::to_string(n);
+            int d = open(nome.c_str(), O_RDONLY | O_CLOEXEC);
+            if (d >= 0 && ioctl(d, LOOP_SET_FD, file) == 0)
+                tenuta = d;
+            perche = errno;
+            if (d >= 0 && tenuta < 0)
+                close(d);
+        }
+        close(controllo);
+        if (tenuta < 0)
+            throw std::system_error(perche, std::generic_category(), "a loop device");
+        fd = open(nome.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            perche = errno;
+            libera();
+            throw std::system_error(perche, std::generic_category(), nome);
+        }
+    }
+    ~dispositivo() {
+        close(fd);
+        libera();
+    }
+    dispositivo(const dispositivo&) = delete;
+    dispositivo& operator=(const dispositivo&) = delete;
+
+    int fd = -1;
+
+private:
+    void libera() {
+        ioctl(tenuta, LOOP_CLR_FD);
+        close(tenuta);
+    }
+
+    std::string nome;
+    int tenuta = -1; // the descriptor that set the device up
+};
+#endif
+
 #ifndef _WIN32
 // Read through a second descriptor on the same open file, which shares its
 // offset: closing it makes the system refuse every seek, while the offset
-// can still be read through the first.
+// can still be read through the first. `su_dispositivo`: the file is read
+// through a loop device over it.
 class vero : public file_di_prova {
 public:
-    explicit vero(const std::string& contenuto)
-        : file(contenuto, 0), copia(dup(file.fd)), f(copia, file_posizionale::dove_sta(copia)) {}
+    vero(const std::string& contenuto, bool su_dispositivo)
+        : file(contenuto, 0),
+#ifdef __linux__
+          disp(su_dispositivo ? std::make_unique<dispositivo>(file.fd) : nullptr),
+          fd(disp ? disp->fd : file.fd),
+#else
+          fd(file.fd),
+#endif
+          copia(dup(fd)), f(copia, file_posizionale::dove_sta(copia)) {
+    }
     ~vero() override {
         if (copia >= 0)
             close(copia);
@@ -65,14 +140,23 @@ public:
     vero& operator=(const vero&) = delete;
 
     std::streambuf& buffer() override { return f; }
-    std::streamoff offset() const override { return file.offset(); }
+    std::streamoff offset() const override { return lseek(fd, 0, SEEK_CUR); }
     void rifiuta_gli_spostamenti() override {
         close(copia);
         copia = -1;
     }
+    void aggiungi(const std::string& coda) override {
+        int scrittura = open(file.percorso.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_EQ(write(scrittura, coda.data(), coda.size()), static_cast<ssize_t>(coda.size()));
+        close(scrittura);
+    }
 
 private:
     file_temporaneo file;
+#ifdef __linux__
+    std::unique_ptr<dispositivo> disp;
+#endif
+    int fd;
     int copia;
     file_posizionale f;
 };
@@ -80,7 +164,9 @@ private:
 
 struct tipo {
     const char* nome;
-    std::function<std::unique_ptr<file_di_prova>(const std::string&)> crea; // none: not in this build
+    std::function<std::unique_ptr<file_di_prova>(const std::string&)> crea;
+    // Why this build, or this user, has no such file; nothing where it has.
+    const char* (*manca)();
 };
 
 void PrintTo(const tipo& t, std::ostream* os) { *os << t.nome; }
@@ -88,9 +174,8 @@ void PrintTo(const tipo& t, std::ostream* os) { *os << t.nome; }
 class File : public testing::TestWithParam<tipo> {
 protected:
     void SetUp() override {
-        if (!GetParam().crea)
-            GTEST_SKIP() << "a Windows program reads its file through the C runtime's stream: "
-                            "there is no file read by position to compare with";
+        if (const char* perche = GetParam().manca())
+            GTEST_SKIP() << perche;
         file = GetParam().crea(contenuto);
     }
 
@@ -102,7 +187,8 @@ protected:
         return letti;
     }
 
-    const std::string contenuto = "Zeta 20 1.65\nAda 30 1.5\n";
+    // A whole sector, as a device holds: line ends after the class.
+    const std::string contenuto = "Zeta 20 1.65\nAda 30 1.5\n" + std::string(512 - 24, '\n');
     const std::streamoff dimensione = static_cast<std::streamoff>(contenuto.size());
     std::unique_ptr<file_di_prova> file;
 };
@@ -115,7 +201,7 @@ TEST_P(File, ReadingLeavesTheOffset) {
     EXPECT_EQ(file->offset(), 0);
     EXPECT_EQ(leggi(4), "eta ");
     EXPECT_EQ(file->offset(), 0);
-    EXPECT_EQ(leggi(100), contenuto.substr(5));
+    EXPECT_EQ(leggi(dimensione), contenuto.substr(5));
     EXPECT_EQ(b().sgetc(), std::streambuf::traits_type::eof());
     EXPECT_EQ(file->offset(), 0);
 }
@@ -145,6 +231,18 @@ TEST_P(File, AnnouncesWhatIsLeft) {
     EXPECT_EQ(b().in_avail(), dimensione - 5);
     leggi(dimensione - 5);
     EXPECT_EQ(b().in_avail(), 0);
+}
+
+// A file that grows while it is read announces what came once reading has
+// reached its old end. (A device keeps its size.)
+using FileCheCresce = File;
+
+TEST_P(FileCheCresce, AnnouncesWhatCame) {
+    leggi(dimensione);
+    EXPECT_EQ(b().in_avail(), 0);
+    file->aggiungi("Bruno 5 5\n");
+    EXPECT_EQ(b().in_avail(), 10);
+    EXPECT_EQ(leggi(20), "Bruno 5 5\n");
 }
 
 // A seek moves the offset and the reading with it, wherever it goes: also
@@ -188,17 +286,41 @@ TEST_P(File, ARefusedSeekLeavesTheOffset) {
     }
 }
 
+const char* mai() { return nullptr; }
+
 #ifndef _WIN32
-const auto file_vero = [](const std::string& c) { return std::unique_ptr<file_di_prova>(new vero(c)); };
+template <bool su_dispositivo> std::unique_ptr<file_di_prova> per_posizione(const std::string& contenuto) {
+    return std::make_unique<vero>(contenuto, su_dispositivo);
+}
 #else
-const std::function<std::unique_ptr<file_di_prova>(const std::string&)> file_vero;
+template <bool> std::unique_ptr<file_di_prova> per_posizione(const std::string&) { return nullptr; }
 #endif
 
+const char* windows() {
+#ifdef _WIN32
+    return "a Windows program reads its file through the C runtime's stream: "
+           "there is no file read by position to compare with";
+#else
+    return nullptr;
+#endif
+}
+
+const char* non_root() {
+#ifdef __linux__
+    return geteuid() == 0 ? nullptr : "only root makes a loop device";
+#else
+    return "a loop device is Linux's";
+#endif
+}
+
 const tipo tipi[] = {
-    tipo{"sostituto", [](const std::string& c) { return std::unique_ptr<file_di_prova>(new sostituto(c)); }},
-    tipo{"vero", file_vero},
+    tipo{"sostituto", [](const std::string& c) { return std::unique_ptr<file_di_prova>(new sostituto(c)); },
+         mai},
+    tipo{"vero", per_posizione<false>, windows},
+    tipo{"dispositivo", per_posizione<true>, non_root},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, File, testing::ValuesIn(tipi), nome_del_caso());
+INSTANTIATE_TEST_SUITE_P(Casi, FileCheCresce, testing::Values(tipi[0], tipi[1]), nome_del_caso());
 
 } // namespace
