@@ -19,6 +19,7 @@ Ends on "documenti: N passed, M failed, K skipped".
 """
 import errno
 import os
+import pty
 import re
 import resource
 import shlex
@@ -395,6 +396,83 @@ def tagliata(trovati):
     return [] if citata in r.stderr else ["a word of %d bytes is quoted as in %r" % (quanti + 10, r.stderr)]
 
 
+class Saltata(Exception):
+    """A check that this build cannot make, and why."""
+
+
+def caricatore(trovati):
+    """The status of a run that the system's loader cannot start, under a
+    limit on the address space too tight for the program's libraries, and
+    the loader's own line, alone."""
+    if not limite_memoria:
+        raise Saltata("the program's address space cannot be limited in this build")
+
+    def limita():
+        resource.setrlimit(resource.RLIMIT_AS, (1 << 20, 1 << 20))
+
+    r = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       preexec_fn=limita, timeout=ATTESA)
+    problemi = [] if r.returncode == int(trovati[0]) else ["a program that cannot be loaded gives status %d"
+                                                           % r.returncode]
+    if r.stdout or len(r.stderr.splitlines()) != 1 or r.stderr.startswith(b"studente: "):
+        problemi.append("such a run writes %r and %r" % (r.stdout, r.stderr))
+    return problemi
+
+
+def al_terminale(battute):
+    """Status, standard output and standard error of a run whose standard
+    input is a terminal in its usual line mode, where `battute` were typed.
+    They are typed at once: the terminal hands them over a line at a time,
+    and a Ctrl-D ends a line of its own, whenever the program reads."""
+    padrone, terminale = pty.openpty()
+    try:
+        os.write(padrone, battute)
+        r = subprocess.run(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=ATTESA)
+        return r.returncode, r.stdout, r.stderr
+    except subprocess.TimeoutExpired:
+        return None, b"", b"(no end in %d s)" % ATTESA
+    finally:
+        os.close(padrone)
+        os.close(terminale)
+
+
+def tasto(nome):
+    """The byte that a key held with Ctrl sends."""
+    return bytes([ord(nome[-1].upper()) ^ 0x40])
+
+
+def fine_del_testo(trovati):
+    """The key that, on an empty line, ends the input at a terminal: the run
+    stops on the answer that is missing."""
+    stato, _, errore = al_terminale(b"Zeta\n" + tasto(trovati[0]))
+    voluto = b"studente: eta mancante (input terminato)\n"
+    return [] if (stato, errore) == (1, voluto) else ["typed at the age, it gives status %s and %r" % (stato, errore)]
+
+
+def a_meta_parola(trovati):
+    """The first key typed inside a word hands it over unended; the second
+    typed right after it ends the word and the input."""
+    problemi = []
+    stato, scritto, _ = al_terminale(b"Ze" + tasto(trovati[0]) + b"ta 20 1.65\n")
+    if stato != 0 or scritto.split(b"\n")[3:4] != [b"Zeta"]:
+        problemi.append("Ze, %s, ta 20 1.65 gives status %s and %r" % (trovati[0], stato, scritto))
+    stato, scritto, errore = al_terminale(b"Ze" + tasto(trovati[0]) + tasto(trovati[1]))
+    if stato != 1 or errore != b"studente: eta mancante (input terminato)\n":
+        problemi.append("Ze, %s and %s give status %s and %r" % (trovati[0], trovati[1], stato, errore))
+    return problemi
+
+
+def argomenti_ignorati(trovati):
+    """A run with arguments writes what one without them writes."""
+    solo = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, timeout=ATTESA)
+    con = subprocess.run(programma + ["--help", "-", "classe.txt"], input=b"Zeta 20 1.65\n",
+                         stdout=subprocess.PIPE, timeout=ATTESA)
+    if (con.returncode, con.stdout) == (solo.returncode, solo.stdout) == (0, solo.stdout) and solo.stdout:
+        return []
+    return ["with arguments it gives status %d and %r" % (con.returncode, con.stdout)]
+
+
 # The sentences that quote the program: the document, the sentence as a
 # pattern whose groups are the quoted parts, and the check of those parts,
 # which gives what is wrong. A sentence that no longer matches fails too.
@@ -431,6 +509,17 @@ FRASI = [
      ucciso_da(signal.SIGKILL)),
     ("studente.1", r"SIGHUP, when its terminal hangs up \(status (\d+) in a shell\)", ucciso_da(signal.SIGHUP)),
     ("studente.1", r"whose reader has gone \(status (\d+) in a shell\)", ucciso_da(signal.SIGPIPE)),
+    ("README.md", r"\| (\d+) \| the system's loader could not start it, as under a very tight `ulimit -v`; the loader's"
+     r" own line says why \|", caricatore),
+    ("studente.1", r"(\d+) The system's loader could not start the program, as under a ulimit -v too tight for its"
+     r" libraries; the loader's own line says why\.", caricatore),
+    ("README.md", r"At a terminal in its usual line mode, (Ctrl-\w) on an empty line ends the\s+input .*?, and the"
+     r" program stops, saying which answer is missing\.", fine_del_testo),
+    ("studente.1", r"At a terminal in its usual line mode, (Ctrl-\w) on an empty line ends the input", fine_del_testo),
+    ("studente.1", r"After part of a word, (Ctrl-\w) hands over what was typed without ending the word, so what is"
+     r" typed next goes on with it; a second (Ctrl-\w) ends the word and the input\.", a_meta_parola),
+    ("README.md", r"Arguments are ignored\.", argomenti_ignorati),
+    ("studente.1", r"Arguments are ignored\.", argomenti_ignorati),
 ]
 
 
@@ -452,6 +541,21 @@ def testo_di(documento, testo):
     return " ".join(pezzi), inizi
 
 
+def sinossi(testo):
+    """The manual page's SYNOPSIS: the program's name alone, as it takes no
+    arguments."""
+    righe = testo.split("\n")
+    if ".SH SYNOPSIS" not in righe:
+        return esito("SYNOPSIS", "studente.1: no section SYNOPSIS")
+    prima = righe.index(".SH SYNOPSIS") + 1
+    fine = next(n for n in range(prima, len(righe)) if righe[n].startswith(".SH "))
+    detta = " ".join(re.sub(r"^\.(B|BR|I) ", "", testo_roff(r, "studente.1:%d" % (n + 1)))
+                     for n, r in enumerate(righe[prima:fine], prima))
+    nome = os.path.basename(programma[-1])
+    esito("SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
+          " arguments" % (prima + 1, detta, nome))
+
+
 def frasi(testi):
     for documento, modello, verifica in FRASI:
         testo, inizi = testi[documento]
@@ -461,7 +565,11 @@ def frasi(testi):
                   "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
             continue
         riga = max(n for inizio, n in inizi if inizio <= m.start())
-        problemi = verifica(list(m.groups()))
+        try:
+            problemi = verifica(list(m.groups()))
+        except Saltata as e:
+            saltato("%s:%d" % (documento, riga), e)
+            continue
         esito("the sentence at %s:%d" % (documento, riga),
               "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
 
@@ -505,6 +613,7 @@ with tempfile.TemporaryDirectory() as cartella:
             esito("the sessions of %s" % documento, "%s: no session ($ COMMAND) found" % documento)
     if diagnostiche == 0:
         esito("DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
+    sinossi(testi["studente.1"])
     sessione_windows(testi[GUIDA])
     citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
     frasi({d: testo_di(d, t) for d, t in testi.items()})
