@@ -1,8 +1,12 @@
 // Captures what the code under test writes to std::cout, noting where each
-// flush happened and how long each write was.
+// flush happened and how long each write was; and compares what it wrote
+// with what was wanted.
 #ifndef STUDENTE_CATTURA_H
 #define STUDENTE_CATTURA_H
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -33,5 +37,23 @@ protected:
 private:
     std::streambuf* precedente;
 };
+
+// Text that must be `voluto` byte for byte: a difference is shown as what
+// was written and what was wanted from the first byte where they part.
+// (EXPECT_EQ's own diff tells its two sides apart only by - and +, and
+// shows a line end only at the end of each.)
+MATCHER_P(uguale_a, voluto,
+          "is " + testing::PrintToString(std::string(voluto).substr(0, 200)) +
+              (std::string(voluto).size() > 200 ? "..." : "")) {
+    const std::string scritto = arg, atteso = voluto;
+    if (scritto == atteso)
+        return true;
+    auto dove = static_cast<std::size_t>(
+        std::mismatch(scritto.begin(), scritto.end(), atteso.begin(), atteso.end()).first - scritto.begin());
+    *result_listener << "which parts from it at byte " << dove << ": written "
+                     << testing::PrintToString(scritto.substr(dove, 40)) << ", wanted "
+                     << testing::PrintToString(atteso.substr(dove, 40));
+    return false;
+}
 
 #endif

@@ -87,7 +87,7 @@ TEST_P(Fallimenti, OneLineAndStatusOne) {
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(risposte, false), 1);
-    EXPECT_EQ(output.str(), prompt(GetParam().domande));
+    EXPECT_THAT(output.str(), uguale_a(prompt(GetParam().domande)));
     EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
     EXPECT_FALSE(risposte.letta_dopo_fine);
 }
@@ -332,7 +332,7 @@ TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
         cattura output;
         scritture errori;
         EXPECT_EQ(dialogo(file, false), 1);
-        EXPECT_EQ(output.str(), prompt(3));
+        EXPECT_THAT(output.str(), uguale_a(prompt(3)));
         EXPECT_EQ(errori.pezzi,
                   std::vector<std::string>{"studente: " + con_motivo(errore_lettura, EIO) + "\n"});
         EXPECT_EQ(file.rifiuta_spostamenti, 0);
@@ -448,7 +448,7 @@ TEST_P(Eccezioni, EachCaughtAsItsLine) {
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(risposte, false), 1);
-    EXPECT_EQ(output.str(), prompt(1));
+    EXPECT_THAT(output.str(), uguale_a(prompt(1)));
     EXPECT_EQ(errori.pezzi, std::vector<std::string>{"studente: " + GetParam().errore + "\n"});
 }
 

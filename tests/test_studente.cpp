@@ -22,22 +22,22 @@ std::string report(const int* voti, const std::string& nome, int eta, float alte
 const int voti_esempio[] = {12, 18, 5};
 
 TEST(Studente, WorkedExample) {
-    EXPECT_EQ(report(voti_esempio, "Zeta", 20, 1.65f),
-              "Zeta\n20\n1.65\n"
-              "lo studente Zeta  di eta 20  e di altezza 1.65 ha preso un voto di 12\n18\n5\n");
+    EXPECT_THAT(report(voti_esempio, "Zeta", 20, 1.65f),
+                uguale_a("Zeta\n20\n1.65\n"
+                         "lo studente Zeta  di eta 20  e di altezza 1.65 ha preso un voto di 12\n18\n5\n"));
 }
 
 TEST(Studente, EmptyNameAndNegativeAge) {
-    EXPECT_EQ(report(voti_esempio, "", -7, 0.0f),
-              "\n-7\n0\n"
-              "lo studente   di eta -7  e di altezza 0 ha preso un voto di 12\n18\n5\n");
+    EXPECT_THAT(report(voti_esempio, "", -7, 0.0f),
+                uguale_a("\n-7\n0\n"
+                         "lo studente   di eta -7  e di altezza 0 ha preso un voto di 12\n18\n5\n"));
 }
 
 TEST(Studente, LongNamePrintedWhole) {
     const std::string nome(1 << 20, 'n');
-    EXPECT_EQ(report(voti_esempio, nome, 1, 1.0f),
-              nome + "\n1\n1\nlo studente " + nome +
-                  "  di eta 1  e di altezza 1 ha preso un voto di 12\n18\n5\n");
+    EXPECT_THAT(report(voti_esempio, nome, 1, 1.0f),
+                uguale_a(nome + "\n1\n1\nlo studente " + nome +
+                         "  di eta 1  e di altezza 1 ha preso un voto di 12\n18\n5\n"));
 }
 
 // A name goes out whole, byte for byte, in writes no longer than a piece,
@@ -55,7 +55,7 @@ TEST(Persona, NameWrittenInPieces) {
             SCOPED_TRACE("pieces of " + std::to_string(pezzo) + ", " + std::to_string(lunghezza) + " bytes");
             cattura output;
             a_pezzi::scrivi_a_pezzi(testo.substr(0, lunghezza), pezzo);
-            EXPECT_EQ(output.str(), testo.substr(0, lunghezza));
+            EXPECT_THAT(output.str(), uguale_a(testo.substr(0, lunghezza)));
             EXPECT_EQ(output.scritture.size(), (lunghezza + pezzo - 1) / pezzo);
             for (std::streamsize n : output.scritture)
                 EXPECT_LE(n, static_cast<std::streamsize>(pezzo));
@@ -74,7 +74,7 @@ TEST(Studente, GradesInOrderEachFlushed) {
     s.esami();
     const std::string atteso =
         "Ada\n30\n1.5\nlo studente Ada  di eta 30  e di altezza 1.5 ha preso un voto di -3\n";
-    EXPECT_EQ(output.str(), atteso + "0\n1000\n");
+    EXPECT_THAT(output.str(), uguale_a(atteso + "0\n1000\n"));
     EXPECT_EQ(output.svuotamenti,
               (std::vector<std::size_t>{atteso.size(), atteso.size() + 2, atteso.size() + 7}));
 }
@@ -85,7 +85,7 @@ TEST(Persona, VisualThroughBase) {
     studente s(voti_esempio, 2, "Zeta", 20, 1.65f);
     persona& p = s;
     p.visual();
-    EXPECT_EQ(output.str(), "Zeta\n20\n1.65\n");
+    EXPECT_THAT(output.str(), uguale_a("Zeta\n20\n1.65\n"));
 }
 
 // How many digits an exponent shows is the Windows runtime's own affair: two
@@ -112,7 +112,7 @@ TEST_P(FormatoAltezza, DefaultStreamFormat) {
     cattura output;
     persona p(2, "x", 0, GetParam().altezza);
     p.visual();
-    EXPECT_EQ(come_scritto(output.str()), std::string("x\n0\n") + GetParam().atteso + "\n");
+    EXPECT_THAT(come_scritto(output.str()), uguale_a(std::string("x\n0\n") + GetParam().atteso + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
