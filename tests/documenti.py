@@ -3,9 +3,9 @@
 manual page show (a block whose first line is "$ COMMAND"), the Windows
 guide's session, and each error line of the manual page's DIAGNOSTICS, and
 compares what the program writes with the document byte for byte; checks
-each error line that the Windows guide quotes in its prose; and checks each
-sentence of theirs that quotes what the program prints or accepts (the
-table FRASI) against it. A difference names the document and the line. The
+each error line that the Windows guide quotes in its prose, and the manual
+page's SYNOPSIS; and checks each sentence of theirs that quotes what the
+program prints, accepts or ends with (the table FRASI) against a run. A difference names the document and the line. The
 texts come from the documents themselves, so a changed line of the program fails here until
 every document that quotes it follows, and a sentence reworded until FRASI
 follows it.
