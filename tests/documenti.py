@@ -27,6 +27,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
 PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
@@ -419,13 +420,18 @@ def caricatore(trovati):
     return problemi
 
 
-def al_terminale(battute):
+def al_terminale(battute, a_righe=True):
     """Status, standard output and standard error of a run whose standard
-    input is a terminal in its usual line mode, where `battute` were typed.
-    They are typed at once: the terminal hands them over a line at a time,
-    and a Ctrl-D ends a line of its own, whenever the program reads."""
+    input is a terminal, where `battute` were typed. They are typed at once:
+    in its usual line mode the terminal hands them over a line at a time,
+    and a Ctrl-D ends a line of its own, whenever the program reads; without
+    it (`a_righe` false, stty -icanon) it hands over bytes."""
     padrone, terminale = pty.openpty()
     try:
+        if not a_righe:
+            modi = termios.tcgetattr(terminale)
+            modi[3] &= ~termios.ICANON
+            termios.tcsetattr(terminale, termios.TCSANOW, modi)
         os.write(padrone, battute)
         r = subprocess.run(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            timeout=ATTESA)
@@ -448,6 +454,14 @@ def fine_del_testo(trovati):
     stato, _, errore = al_terminale(b"Zeta\n" + tasto(trovati[0]))
     voluto = b"studente: eta mancante (input terminato)\n"
     return [] if (stato, errore) == (1, voluto) else ["typed at the age, it gives status %s and %r" % (stato, errore)]
+
+
+def senza_righe(trovati):
+    """Without the line mode, the key is a byte of the word it is typed in."""
+    stato, scritto, _ = al_terminale(b"Ze" + tasto(trovati[0]) + b"ta 20 1.65\n", a_righe=False)
+    voluto = b"Ze" + tasto(trovati[0]) + b"ta"
+    return [] if stato == 0 and scritto.split(b"\n")[3:4] == [voluto] else [
+        "Ze, %s, ta 20 1.65 gives status %s and %r" % (trovati[0], stato, scritto)]
 
 
 def a_meta_parola(trovati):
@@ -516,6 +530,8 @@ FRASI = [
     ("README.md", r"At a terminal in its usual line mode, (Ctrl-\w) on an empty line ends the\s+input .*?, and the"
      r" program stops, saying which answer is missing\.", fine_del_testo),
     ("studente.1", r"At a terminal in its usual line mode, (Ctrl-\w) on an empty line ends the input", fine_del_testo),
+    ("studente.1", r"(Ctrl-\w) on an empty line ends the input \(under stty -icanon, it is a byte like any other\)",
+     senza_righe),
     ("studente.1", r"After part of a word, (Ctrl-\w) hands over what was typed without ending the word, so what is"
      r" typed next goes on with it; a second (Ctrl-\w) ends the word and the input\.", a_meta_parola),
     ("README.md", r"Arguments are ignored\.", argomenti_ignorati),
@@ -531,7 +547,9 @@ def testo_di(documento, testo):
         if documento == "studente.1":
             if riga.startswith(".") and not riga.startswith((".B ", ".BR ", ".I ")):
                 continue
-            riga = re.sub(r"^\.(B|BR|I) ", "", riga).replace('"', "")
+            if riga.startswith(".BR "):
+                riga = "".join(shlex.split(riga[4:]))  # alternating fonts, no blank between
+            riga = re.sub(r"^\.(B|I) ", "", riga).replace('"', "")
             riga = testo_roff(riga, "studente.1:%d" % n)
         elif documento == GUIDA:
             riga = riga.strip()
