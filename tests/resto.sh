@@ -443,7 +443,9 @@ for inizio in 0 "${#usato}"; do
       in_settori
       tail -c +$(((1 << 20) + ${#coda} + 1)) "$tmp/in" >"$resto_atteso" # past the height
       rapporto "$(<"$tmp/nome")" 20 1.65 >"$tmp/atteso"
-      letture=$(((1 << 20) / buffer + 2))
+      # One read for each 64 KiB of what the run reads, the last one short
+      # (the used student is skipped before it starts): a read more fails.
+      letture=$((($(wc -c <"$tmp/in") + buffer - 1) / buffer))
       if [[ $fonte == file ]]; then
         poi_cat 0 "" con_guasti GUASTO_LETTURE=$letture
       else
