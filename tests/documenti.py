@@ -30,6 +30,9 @@ import tempfile
 import termios
 
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
+# Lines of a run's output, after its three prompts: the name, the height,
+# and the sentence with the first grade, the other two after it.
+NOME, ALTEZZA, FRASE = 3, 5, 6
 PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
 GUIDA = "rilascio/LEGGIMI-windows.txt.in"
 VOTI_WINDOWS = ["12", "18", "5"]  # what the Windows runtime's rand draws
@@ -203,6 +206,11 @@ def sessione(documento, prima, righe, cartella):
     esito("the session at %s:%d, $ %s" % (documento, prima, comando), problema)
 
 
+def limitata(byte):
+    """What makes a run's address space at most `byte` (a preexec_fn)."""
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (byte, byte))
+
+
 # How the program is made to write each error line of DIAGNOSTICS: its
 # input, where its standard input and output are, and a limit on its
 # address space. A line that none of these makes fails, so that a new line
@@ -247,15 +255,10 @@ def diagnostica(numero, riga, cartella):
     if modo is None:
         return esito("DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
     ingresso, entrata, uscita, limite = modo
-
-    def limita():
-        if limite:
-            resource.setrlimit(resource.RLIMIT_AS, (limite, limite))
-
     dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
     with open(uscita or os.devnull, "wb") as fuori:
         r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
-                           preexec_fn=limita, **dentro)
+                           preexec_fn=limitata(limite) if limite else None, **dentro)
     if entrata:
         os.close(dentro["stdin"])
     problema = confronta("studente.1", [(numero, riga)], r.stderr)
@@ -264,16 +267,16 @@ def diagnostica(numero, riga, cartella):
     esito("DIAGNOSTICS", problema)
 
 
-def risposte(ingresso):
+def risposte(ingresso, argomenti=()):
     """The status and the lines of standard output of a run on `ingresso`."""
-    r = subprocess.run(programma, input=ingresso.encode(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                       timeout=ATTESA)
+    r = subprocess.run(programma + list(argomenti), input=ingresso.encode(), stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, timeout=ATTESA)
     return r.returncode, r.stdout.decode("latin-1").split("\n")
 
 
 def voti_del_programma():
     righe = risposte("Zeta 20 1.65\n")[1]
-    return [righe[6].split(" ")[-1], righe[7], righe[8]]
+    return [righe[FRASE].split(" ")[-1], righe[FRASE + 1], righe[FRASE + 2]]
 
 
 def voti(trovati):
@@ -287,7 +290,7 @@ def stampate(trovati):
     *date, stampata = trovati
     problemi = []
     for data in date:
-        fatta = risposte("Zeta 20 %s\n" % data)[1][5]
+        fatta = risposte("Zeta 20 %s\n" % data)[1][ALTEZZA]
         if fatta != stampata:
             problemi.append("the height %s is printed as %s" % (data, fatta))
     return problemi
@@ -407,12 +410,11 @@ def caricatore(trovati):
     the loader's own line, alone."""
     if not limite_memoria:
         raise Saltata("the program's address space cannot be limited in this build")
-
-    def limita():
-        resource.setrlimit(resource.RLIMIT_AS, (1 << 20, 1 << 20))
-
+    # Less than the C++ library alone maps, and more than the kernel needs
+    # to start the loader.
+    stretto = 1 << 20
     r = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       preexec_fn=limita, timeout=ATTESA)
+                       preexec_fn=limitata(stretto), timeout=ATTESA)
     problemi = [] if r.returncode == int(trovati[0]) else ["a program that cannot be loaded gives status %d"
                                                            % r.returncode]
     if r.stdout or len(r.stderr.splitlines()) != 1 or r.stderr.startswith(b"studente: "):
@@ -460,7 +462,7 @@ def senza_righe(trovati):
     """Without the line mode, the key is a byte of the word it is typed in."""
     stato, scritto, _ = al_terminale(b"Ze" + tasto(trovati[0]) + b"ta 20 1.65\n", a_righe=False)
     voluto = b"Ze" + tasto(trovati[0]) + b"ta"
-    return [] if stato == 0 and scritto.split(b"\n")[3:4] == [voluto] else [
+    return [] if stato == 0 and scritto.split(b"\n")[NOME:NOME + 1] == [voluto] else [
         "Ze, %s, ta 20 1.65 gives status %s and %r" % (trovati[0], stato, scritto)]
 
 
@@ -469,7 +471,7 @@ def a_meta_parola(trovati):
     typed right after it ends the word and the input."""
     problemi = []
     stato, scritto, _ = al_terminale(b"Ze" + tasto(trovati[0]) + b"ta 20 1.65\n")
-    if stato != 0 or scritto.split(b"\n")[3:4] != [b"Zeta"]:
+    if stato != 0 or scritto.split(b"\n")[NOME:NOME + 1] != [b"Zeta"]:
         problemi.append("Ze, %s, ta 20 1.65 gives status %s and %r" % (trovati[0], stato, scritto))
     stato, scritto, errore = al_terminale(b"Ze" + tasto(trovati[0]) + tasto(trovati[1]))
     if stato != 1 or errore != b"studente: eta mancante (input terminato)\n":
@@ -479,12 +481,8 @@ def a_meta_parola(trovati):
 
 def argomenti_ignorati(trovati):
     """A run with arguments writes what one without them writes."""
-    solo = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, timeout=ATTESA)
-    con = subprocess.run(programma + ["--help", "-", "classe.txt"], input=b"Zeta 20 1.65\n",
-                         stdout=subprocess.PIPE, timeout=ATTESA)
-    if (con.returncode, con.stdout) == (solo.returncode, solo.stdout) == (0, solo.stdout) and solo.stdout:
-        return []
-    return ["with arguments it gives status %d and %r" % (con.returncode, con.stdout)]
+    solo, con = risposte("Zeta 20 1.65\n"), risposte("Zeta 20 1.65\n", ["--help", "-", "classe.txt"])
+    return [] if con == solo and solo[0] == 0 else ["with arguments it gives status %d and %r" % con]
 
 
 # The sentences that quote the program: the document, the sentence as a
