@@ -69,9 +69,11 @@ public:
         int controllo = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
         if (controllo < 0)
             throw std::system_error(errno, std::generic_category(), "/dev/loop-control");
-        // Another test may take the free device between asking and setting.
+        // Another test, or losetup, may take the free device between asking
+        // and setting it: a few tries.
+        constexpr int tentativi = 10;
         int perche = 0;
-        for (int volta = 0; volta < 10 && tenuta < 0; ++volta) {
+        for (int volta = 0; volta < tentativi && tenuta < 0; ++volta) {
             int n = ioctl(controllo, LOOP_CTL_GET_FREE);
             if (n < 0) {
                 perche = errno;
@@ -79,11 +81,13 @@ public:
             }
             nome = "/dev/loop" + std::to_string(n);
             int d = open(nome.c_str(), O_RDONLY | O_CLOEXEC);
-            if (d >= 0 && ioctl(d, LOOP_SET_FD, file) == 0)
+            if (d >= 0 && ioctl(d, LOOP_SET_FD, file) == 0) {
                 tenuta = d;
-            perche = errno;
-            if (d >= 0 && tenuta < 0)
-                close(d);
+            } else {
+                perche = errno;
+                if (d >= 0)
+                    close(d);
+            }
         }
         close(controllo);
         if (tenuta < 0)
