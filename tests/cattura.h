@@ -38,21 +38,27 @@ private:
     std::streambuf* precedente;
 };
 
+// A text as a failure shows it: quoted, escaped, and cut after `quanti`
+// bytes, with "..." where it goes on.
+inline std::string mostrato(const std::string& testo, std::size_t quanti) {
+    return testing::PrintToString(testo.substr(0, quanti)) + (testo.size() > quanti ? "..." : "");
+}
+
 // Text that must be `voluto` byte for byte: a difference is shown as what
 // was written and what was wanted from the first byte where they part.
 // (EXPECT_EQ's own diff tells its two sides apart only by - and +, and
-// shows a line end only at the end of each.)
-MATCHER_P(uguale_a, voluto,
-          "is " + testing::PrintToString(std::string(voluto).substr(0, 200)) +
-              (std::string(voluto).size() > 200 ? "..." : "")) {
+// shows a line end only at the end of each.) A name of a MiB is shown by
+// its start.
+MATCHER_P(uguale_a, voluto, "is " + mostrato(voluto, 200)) {
     const std::string scritto = arg, atteso = voluto;
     if (scritto == atteso)
         return true;
     auto dove = static_cast<std::size_t>(
         std::mismatch(scritto.begin(), scritto.end(), atteso.begin(), atteso.end()).first - scritto.begin());
+    constexpr std::size_t intorno = 40;
     *result_listener << "which parts from it at byte " << dove << ": written "
-                     << testing::PrintToString(scritto.substr(dove, 40)) << ", wanted "
-                     << testing::PrintToString(atteso.substr(dove, 40));
+                     << mostrato(scritto.substr(dove), intorno) << ", wanted "
+                     << mostrato(atteso.substr(dove), intorno);
     return false;
 }
 
