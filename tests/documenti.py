@@ -30,6 +30,9 @@ import tempfile
 import termios
 
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
+# A run at a terminal ends in milliseconds: one that has not ended after
+# this many seconds waits for more input, as where a key ends nothing.
+AL_TERMINALE = 10
 # Lines of a run's output, after its three prompts: the name, the height,
 # and the sentence with the first grade, the other two after it.
 NOME, ALTEZZA, FRASE = 3, 5, 6
@@ -41,14 +44,15 @@ argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
 argomenti = [a for a in argomenti if a != "--no-memory-limit"]
 sorgenti, programma = argomenti[0], argomenti[1:]
-passati = falliti = saltati = 0
+passati = saltati = 0
+falliti = []
 
 
 def esito(caso, problema):
     """A case passed, or failed with a problem that names where."""
-    global passati, falliti
+    global passati
     if problema:
-        falliti += 1
+        falliti.append(caso)
         print("FAIL %s (%s)" % (problema, caso))
     else:
         passati += 1
@@ -244,6 +248,23 @@ def come_farla(testo, cartella):
     return None
 
 
+def fai(ingresso, entrata, uscita, limite):
+    """A run made as come_farla says, its standard error captured."""
+    dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
+    with open(uscita or os.devnull, "wb") as fuori:
+        r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
+                           preexec_fn=limitata(limite) if limite else None, **dentro)
+    if entrata:
+        os.close(dentro["stdin"])
+    return r
+
+
+def citata(errore, testo):
+    """Whether a run's standard error is the error line that prose quotes
+    as `testo`: whole, or up to its bracketed end."""
+    return errore in (b"studente: %s\n" % testo.encode(), ) or errore.startswith(b"studente: %s (" % testo.encode())
+
+
 def diagnostica(numero, riga, cartella):
     dove = "studente.1:%d" % numero
     testo = riga[len("studente: "):]
@@ -254,13 +275,7 @@ def diagnostica(numero, riga, cartella):
     modo = come_farla(testo, cartella) if riga.startswith("studente: ") else None
     if modo is None:
         return esito("DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
-    ingresso, entrata, uscita, limite = modo
-    dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
-    with open(uscita or os.devnull, "wb") as fuori:
-        r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
-                           preexec_fn=limitata(limite) if limite else None, **dentro)
-    if entrata:
-        os.close(dentro["stdin"])
+    r = fai(*modo)
     problema = confronta("studente.1", [(numero, riga)], r.stderr)
     if problema is None and r.returncode != 1:
         problema = "%s: status %d, expected 1" % (dove, r.returncode)
@@ -436,10 +451,10 @@ def al_terminale(battute, a_righe=True):
             termios.tcsetattr(terminale, termios.TCSANOW, modi)
         os.write(padrone, battute)
         r = subprocess.run(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           timeout=ATTESA)
+                           timeout=AL_TERMINALE)
         return r.returncode, r.stdout, r.stderr
     except subprocess.TimeoutExpired:
-        return None, b"", b"(no end in %d s)" % ATTESA
+        return None, b"", b"(no end in %d s)" % AL_TERMINALE
     finally:
         os.close(padrone)
         os.close(terminale)
@@ -479,6 +494,50 @@ def a_meta_parola(trovati):
     return problemi
 
 
+def esaurita(trovati):
+    """The line of a run that memory is refused to."""
+    if not limite_memoria:
+        raise Saltata("the program's address space cannot be limited in this build")
+    errore = fai(*come_farla("memoria esaurita", cartella)).stderr
+    return [] if citata(errore, trovati[0]) else ["memory running out gives %r" % errore]
+
+
+def in_classe(ingresso):
+    """The line that ends a class loop on a file that holds `ingresso`:
+    the second run's, after the first has reported on its student."""
+    def verifica(trovati):
+        with tempfile.TemporaryFile() as f:
+            f.write(ingresso)
+            f.seek(0)
+            for _ in range(2):
+                r = subprocess.run(programma, stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   timeout=ATTESA)
+        return [] if citata(r.stderr, trovati[0]) else ["on %r the loop stops with %r" % (ingresso, r.stderr)]
+    return verifica
+
+
+CIFRE = {"five": 5, "six": 6, "seven": 7, "eight": 8}
+
+
+def cifre(trovati):
+    """A height printed with as many significant digits as the word says."""
+    fatta = risposte("Zeta 20 1.234567891\n")[1][ALTEZZA]
+    voluta = "%.*g" % (CIFRE.get(trovati[0], 0), 1.234567891)
+    return [] if fatta == voluta else ["1.234567891 is printed as %s" % fatta]
+
+
+def non_valida(trovati):
+    """The words of the error line for an age that is no number, and for
+    one past what an integer holds."""
+    problemi = []
+    for parola, detta in zip(("venti", "99999999999"), trovati):
+        errore = subprocess.run(programma, input=b"Zeta %s 1.65\n" % parola.encode(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, timeout=ATTESA).stderr
+        if not errore.startswith(b"studente: eta %s: " % detta.encode()):
+            problemi.append("the age %s gives %r" % (parola, errore))
+    return problemi
+
+
 def argomenti_ignorati(trovati):
     """A run with arguments writes what one without them writes."""
     solo, con = risposte("Zeta 20 1.65\n"), risposte("Zeta 20 1.65\n", ["--help", "-", "classe.txt"])
@@ -496,10 +555,13 @@ FRASI = [
     ("README.md", r"`([^`]+)` comes out as `([^`]+)`", stampate),
     ("README.md", r"such as `([^`]+)`, as `([^`]+)`", stampate),
     ("README.md", r"\(`([^`]+)`, like `([^`]+)`,\s+as `([^`]+)`\)", stampate),
-    ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library", voti),
+    ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library, (\d+), (\d+) and"
+     r" (\d+) on Windows", lambda t: voti(t[:3]) + voti_windows(t[3:])),
     ("studente.1", r"within the range of a 32-bit integer: (.+?), but not (.+?)\.\s", accettate("Zeta %s 1.65\n")),
     ("studente.1", r"finite as a single-precision float: (.+?), but not (.+?)\.\s", accettate("Zeta 20 %s\n")),
-    ("studente.1", r"printed with six significant digits: (\S+) as (\S+), a million as ([^;]+);", un_milione),
+    ("studente.1", r"printed with (\w+) significant digits: (\S+) as (\S+), a million as ([^;]+);",
+     lambda t: cifre(t[:1]) + un_milione(t[1:])),
+    ("README.md", r"printed\s+with (\w+) significant digits", cifre),
     ("studente.1", r"a height too small for a float, such as (\S+), as (\S+), and", stampate),
     ("studente.1", r"and a negative one, such as (\S+) or (\S+), as (\S+)\.", stampate),
     ("README.md", r"\| (\d+) \| the report was written in full[^|]*\| \| (\d+) \| no report.*?\| (\d+) \+ N, in a shell \|"
@@ -533,6 +595,14 @@ FRASI = [
     ("studente.1", r"After part of a word, (Ctrl-\w) hands over what was typed without ending the word, so what is"
      r" typed next goes on with it; a second (Ctrl-\w) ends the word and the input\.", a_meta_parola),
     ("README.md", r"Arguments are ignored\.", argomenti_ignorati),
+    ("README.md", r"Memory that runs out is the line `([^`]+)`", esaurita),
+    ("studente.1", r"Running out of memory is the line (.+?) where the system refuses memory", esaurita),
+    ("README.md", r"the loop stops with\s+`([^`]+)` once the file ends", in_classe(b"Ada 30 1.5\n")),
+    ("studente.1", r"The loop stops with (.+?) once the file ends", in_classe(b"Ada 30 1.5\n")),
+    ("studente.1", r"zeros after its line end make a name, so the loop stops with (.+?) instead",
+     in_classe(b"Ada 30 1.5\n\0\0\0\0")),
+    ("studente.1", r"no number of the kind asked for is (.+?), a number beyond what the answer can hold is (.+?)\.",
+     non_valida),
     ("studente.1", r"Arguments are ignored\.", argomenti_ignorati),
 ]
 
@@ -580,7 +650,8 @@ def frasi(testi):
             esito("a sentence that quotes the program",
                   "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
             continue
-        riga = max(n for inizio, n in inizi if inizio <= m.start())
+        # The line of the first quoted part, which a slip is likeliest to touch.
+        riga = max(n for inizio, n in inizi if inizio <= m.start(1 if m.groups() else 0))
         try:
             problemi = verifica(list(m.groups()))
         except Saltata as e:
@@ -634,5 +705,11 @@ with tempfile.TemporaryDirectory() as cartella:
     citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
     frasi({d: testo_di(d, t) for d, t in testi.items()})
 
-print("documenti: %d passed, %d failed, %d skipped" % (passati, falliti, saltati))
-sys.exit(0 if falliti == 0 and passati > 0 else 1)
+# The checks cannot run one at a time: the run to see again is the whole.
+if falliti:
+    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    print("".join("failed: %s\n" % caso for caso in falliti), end="")
+    print("again: %s" % " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice) else p) for p in
+                                 ["python3", os.path.abspath(__file__)] + sys.argv[1:]))
+print("documenti: %d passed, %d failed, %d skipped" % (passati, len(falliti), saltati))
+sys.exit(0 if not falliti and passati > 0 else 1)

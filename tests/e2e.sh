@@ -34,15 +34,17 @@ bit32=0
 limite_memoria=1
 guasto=
 solo=
+opzioni=() # this run's options but --only, for the command that reruns a case
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --windows) windows=1 ;;
     --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
-    --read-fault) guasto=$2; shift ;;
-    --only) solo=$2; shift ;;
+    --read-fault) guasto=$2; opzioni+=("$1"); shift ;;
+    --only) solo=$2; shift 2; continue ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
+  opzioni+=("$1")
   shift
 done
 [[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
@@ -151,12 +153,32 @@ caso() {
   fi
 }
 
+# Words as a shell pasted them from the project root would take them back:
+# a path under the root relative to it, quoted where needed.
+radice=$(cd "$(dirname "$0")/.." && pwd)
+incollabile() {
+  local parola detto=""
+  for parola in "$@"; do
+    parola=${parola#"$radice"/}
+    if [[ ! $parola =~ ^[A-Za-z0-9_@%+=:,./-]+$ ]]; then parola="'${parola//\'/\'\\\'\'}'"; fi
+    detto+=" $parola"
+  done
+  printf '%s' "${detto# }"
+}
+
+# A failed case is followed by the command that runs it alone, this run's
+# options and program included (and the wrong program's INDIETRO), and
+# named again before the count.
+rifare=()
 esito() {
   if [[ -z $2 ]]; then
     passati=$((passati + 1))
   else
     falliti=$((falliti + 1))
+    rifare+=("$1")
     printf 'FAIL %s: %s\n' "$1" "${2%; }"
+    printf '  again: %s%s\n' "${INDIETRO:+INDIETRO=$(incollabile "$INDIETRO") }" \
+      "$(incollabile bash "$0" "${opzioni[@]}" --only "$1" "$gruppo" "${programma[@]}")"
   fi
 }
 
@@ -508,5 +530,6 @@ if [[ -n $solo ]] && ((!trovato)); then
   printf '  %s\n' "${nomi[@]}" >&2
   exit 2
 fi
+if ((falliti)); then printf 'failed: %s\n' "${rifare[@]}"; fi
 echo "$gruppo: $passati passed, $falliti failed, $saltati skipped"
 ((falliti == 0 && passati > 0))

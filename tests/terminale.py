@@ -9,6 +9,7 @@ usage: terminale.py [--only CASE] GRADE GRADE GRADE PROGRAM [ARGUMENT...]
 import os
 import pty
 import select
+import shlex
 import signal
 import sys
 import termios
@@ -110,7 +111,16 @@ if solo is not None:
         sys.exit(2)
     casi = scelti
 
-passati = falliti = 0
+
+
+def incollabile(parole):
+    """Words as a shell pasted them from the project root takes them back."""
+    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    return " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice + os.sep) else p)
+                    for p in parole)
+
+
+passati, falliti = 0, []
 for nome, passi, atteso, stato_atteso in casi:
     schermo, stato, problema = esegui(passi)
     problemi = [problema] if problema else []
@@ -119,9 +129,12 @@ for nome, passi, atteso, stato_atteso in casi:
     if stato != stato_atteso:
         problemi.append("status %d, expected %d" % (stato, stato_atteso))
     if problemi:
-        falliti += 1
+        falliti.append(nome)
         print("FAIL %s: %s" % (nome, "; ".join(problemi)))
+        print("  again: %s" % incollabile(["python3", os.path.abspath(__file__), "--only", nome] + argomenti))
     else:
         passati += 1
-print("terminale: %d passed, %d failed" % (passati, falliti))
+for nome in falliti:
+    print("failed: %s" % nome)
+print("terminale: %d passed, %d failed" % (passati, len(falliti)))
 sys.exit(1 if falliti else 0)

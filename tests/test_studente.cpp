@@ -125,4 +125,32 @@ INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
                                          formato{"negativo", -2.5f, "-2.5"}),
                          nome_del_caso());
 
+// The comparison that every written text goes through: the same bytes
+// pass, and any difference, one text a prefix of the other included, fails
+// and names the byte where they part.
+struct confronto {
+    const char* nome;
+    std::string scritto, voluto;
+    const char* detto; // nullptr where they match
+};
+
+class UgualeA : public testing::TestWithParam<confronto> {};
+
+TEST_P(UgualeA, PassesOnlyTheSameBytes) {
+    const auto& c = GetParam();
+    testing::StringMatchResultListener spiegazione;
+    EXPECT_EQ(testing::ExplainMatchResult(uguale_a(c.voluto), c.scritto, &spiegazione), c.detto == nullptr);
+    if (c.detto != nullptr) {
+        EXPECT_THAT(spiegazione.str(), testing::HasSubstr(c.detto));
+    }
+}
+
+const confronto confronti[] = {
+    {"uguale", "Zeta\n20\n", "Zeta\n20\n", nullptr},
+    {"diverso", "Zeta\n21\n", "Zeta\n20\n", "at byte 6: written \"1\\n\", wanted \"0\\n\""},
+    {"piu_corto", "Zeta\n", "Zeta\n20\n", "at byte 5: written \"\", wanted \"20\\n\""},
+    {"piu_lungo", "Zeta\n20\n!", "Zeta\n20\n", "at byte 8: written \"!\", wanted \"\""},
+};
+INSTANTIATE_TEST_SUITE_P(Casi, UgualeA, testing::ValuesIn(confronti), nome_del_caso());
+
 } // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The documents' check run on wrong documents, as e2e.sh is run on wrong
+# programs: copies of README, the manual page and the Windows guide, each
+# with the slips below (the first line holding the text is changed), must
+# fail documenti.py, each slip by a FAIL line of its own that names the
+# document and the changed line. The slips are of the kinds a reworded
+# document brings: a status, a printed form, the synopsis, an error line
+# quoted in prose, a bound.
+#
+# usage: documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]
+# Ends on "sbagliati: N passed, M failed", a slip passed when it was caught.
+set -u
+sorgenti=$1
+shift
+guida=rilascio/LEGGIMI-windows.txt.in
+
+# document, the text, what it becomes; a tab apart.
+sbagli="\
+README.md	| 127 |	| 126 |
+README.md	like \`-0\`	like \`0\`
+README.md	with six significant	with seven significant
+README.md	within a 32-bit integer	within a 64-bit integer
+README.md	\`memoria esaurita\`	\`memoria finita\`
+README.md	\`nome mancante\` once	\`eta mancante\` once
+studente.1	.B studente	.B studente [FILE]
+studente.1	(status 129	(status 130
+studente.1	a million as 1e+06	a million as 1000000
+studente.1	.B eta mancante	.B altezza mancante
+studente.1	cut after 40 bytes	cut after 41 bytes
+$guida	to 2147483647	to 2147483646
+$guida	comes out as 1e+06	comes out as 1000000
+$guida	0   the report was written	2   the report was written
+$guida	eta non valida: \"\\x002	eta fuori intervallo: \"\\x002"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/rilascio"
+for documento in README.md studente.1 "$guida"; do cp "$sorgenti/$documento" "$tmp/$documento"; done
+
+passati=0 falliti=0 attesi=()
+fallito() { falliti=$((falliti + 1)); printf 'FAIL %s\n' "$1"; }
+while IFS=$'\t' read -r documento testo sbaglio; do
+  numero=$(grep -nF -m1 -- "$testo" "$tmp/$documento" | cut -d: -f1)
+  if [[ -z $numero ]]; then
+    fallito "$documento: no line holds '$testo' any longer: change the slips with it"
+    continue
+  fi
+  if [[ " ${attesi[*]%%$'\t'*} " == *" $documento:$numero "* ]]; then
+    fallito "$documento:$numero: two slips on one line, which one FAIL line could show"
+    continue
+  fi
+  mapfile -t righe <"$tmp/$documento"
+  righe[numero - 1]=${righe[numero - 1]/"$testo"/"$sbaglio"}
+  printf '%s\n' "${righe[@]}" >"$tmp/$documento"
+  attesi+=("$documento:$numero	$testo	$sbaglio")
+done <<<"$sbagli"
+
+python3 "$(dirname "$0")/documenti.py" "$tmp" "$@" >"$tmp/esito"
+for atteso in "${attesi[@]}"; do
+  IFS=$'\t' read -r dove testo sbaglio <<<"$atteso"
+  if grep -qE -- "^FAIL .*${dove//./\\.}([^0-9]|\$)" "$tmp/esito"; then
+    passati=$((passati + 1))
+  else
+    fallito "$dove: '$testo' made '$sbaglio' passed the documents' check"
+  fi
+done
+if ((falliti)); then
+  echo "what the documents' check said:"
+  cat "$tmp/esito"
+  printf 'again: bash %q %q' "$0" "$sorgenti"; printf ' %q' "$@"; echo
+fi
+echo "sbagliati: $passati passed, $falliti failed"
+((falliti == 0 && passati > 0))
