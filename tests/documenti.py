@@ -14,8 +14,12 @@ In a session, a line right after a prompt is what the user typed, unless
 the command feeds the program itself (a pipe or a redirection); the rest is
 what the program wrote, standard error where a terminal shows it.
 
+Its own checks are checked: documenti_sbagliati.sh runs it on documents
+with slips, and tests/CMakeLists.txt on wrong programs.
+
 usage: documenti.py [--no-memory-limit] SOURCES PROGRAM [ARGUMENT...]
-Ends on "documenti: N passed, M failed, K skipped".
+Ends on "documenti: N passed, M failed, K skipped", after a "failed: CASE"
+line for each failure and the command that runs it all again.
 """
 import errno
 import os

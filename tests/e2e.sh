@@ -27,6 +27,9 @@
 # A case that this build cannot run is reported as skipped, with the reason,
 # and counted: the last line is "GROUP: N passed, M failed, K skipped"
 # (terminale, handed on to terminale.py, has none to skip, nor the count).
+# A failed case's FAIL line is followed by "  again: COMMAND", which runs
+# that case alone when pasted from the project root, and a "failed: CASE"
+# line for each comes before the count.
 set -u
 
 windows=0

@@ -12,6 +12,16 @@
 # as the first run of a loop starts, and past a student already used, as
 # every later run starts (and where a program that read an open of its own
 # would start with that student). Bytes are counted from the file's start.
+#
+# The cases: a report, and each way a run stops, on a small file and on one
+# whose student straddles the reader's 64 KiB buffer; faults from the fault
+# library (a read error, SIGKILL at a byte or at the commit, a seek that
+# fails, short reads); SIGKILL, or a closed reader, while the program is
+# blocked writing to a pipe filled until only the prompts before fit;
+# SIGPIPE at its default, ignored and blocked; classes run to their end;
+# and, as root, the same on a loop device, whose input is padded to a whole
+# sector with line ends (or, in one case, with the zeros of a device never
+# written). Each helper says the rest where it is defined.
 
 buffer=65536          # the most the reader takes in one read
 settore=512           # what a loop device shows is whole sectors of it

@@ -1,7 +1,14 @@
 // The tests' stand-in for a file (`sorgente` with `come_file`) against what
 // it stands for, `file_posizionale` on a real file and on a block device:
 // each behaviour that the tests of a file rely on runs on all three, so
-// that they cannot drift apart unseen.
+// that they cannot drift apart unseen. Reading leaves the offset; asking
+// where it stands moves nothing, also after a read a byte at a time; what
+// is left is announced exactly, 0 at the end; a seek moves the offset, also
+// to where reading stands, and reading goes on from there; a refused seek
+// leaves it. A file that grows while read is announced anew
+// (`FileCheCresce`, not the device, whose size is fixed). On Windows the
+// real rows are skipped with the reason, and the device for a user other
+// than root; on Linux `unit_tests.vero` fails if a real row is gone.
 #include "casi.h"
 #include "sorgente.h"
 
