@@ -22,6 +22,7 @@ Ends on "documenti: N passed, M failed, K skipped", after a "failed: CASE"
 line for each failure and the command that runs it all again.
 """
 import errno
+import functools
 import os
 import pty
 import re
@@ -244,16 +245,18 @@ def come_farla(testo, cartella):
     if testo.startswith("errore di scrittura sull'output standard: ") and motivo in SCRITTURA:
         return b"Zeta 20 1.65\n", None, SCRITTURA[motivo], None
     if testo == "memoria esaurita":
-        # A name of 256 MiB, NUL bytes from a sparse file, in 128 MiB.
+        # A name of 64 MiB, NUL bytes from a sparse file, in 32 MiB.
         nome = os.path.join(cartella, "nome_enorme")
         with open(nome, "wb") as f:
-            f.truncate(256 << 20)
-        return b"", nome, None, 128 << 20
+            f.truncate(64 << 20)
+        return b"", nome, None, 32 << 20
     return None
 
 
+@functools.lru_cache(maxsize=None)
 def fai(ingresso, entrata, uscita, limite):
-    """A run made as come_farla says, its standard error captured."""
+    """A run made as come_farla says, its standard error captured; made once
+    for each way, as DIAGNOSTICS and the prose may ask for the same."""
     dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
     with open(uscita or os.devnull, "wb") as fuori:
         r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,

@@ -410,15 +410,15 @@ grande)
   caso "32 MiB name from a file" && { nome_di_32_mib; verifica 0 ""; }
   da_un_tubo() { cat | "$@"; }
   caso "32 MiB name through a pipe" && { nome_di_32_mib; con 0 "" da_un_tubo; }
-  # More name (256 MiB) than the address space allowed to the program
-  # (128 MiB) can hold.
+  # More name (48 MiB) than the address space allowed to the program
+  # (32 MiB, four times what it needs to start) can hold.
   if caso "out of memory" "$serve_limite"; then
-    ripeti n $((256 << 20)) >"$tmp/in"
+    ripeti n $((48 << 20)) >"$tmp/in"
     prompt 1 >"$tmp/atteso"
     if ((bit32)); then
-      con 1 "memoria esaurita" qemu_con_memoria $((128 << 10))
+      con 1 "memoria esaurita" qemu_con_memoria $((32 << 10))
     else
-      con 1 "memoria esaurita" con_memoria $((128 << 10))
+      con 1 "memoria esaurita" con_memoria $((32 << 10))
     fi
   fi
   # However tight the limit, the program either runs, or stops with its

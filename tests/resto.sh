@@ -233,7 +233,7 @@ file_e_resto() {
 }
 
 if ((windows)); then rotto=(1 "$scrittura: $tubo"); else rotto=(141 ""); fi
-memoria_kib=$((128 << 10)) # an address space that a name of 150 MiB does not fit in
+memoria_kib=$((32 << 10)) # an address space that a name of 40 MiB does not fit in
 
 # Why this build cannot run a case that needs a thing, or nothing where it can.
 if ((windows)); then serve_sigpipe=$senza_sigpipe; else serve_sigpipe=; fi
@@ -390,7 +390,7 @@ for inizio in 0 "${#usato}"; do
   # for the same file, which poi_cat moves aside while it puts the used
   # student before it.
   if caso "the file to cat again after memory ran out, $partenza" "$serve_limite"; then
-    { ripeti n $((150 << 20)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
+    { ripeti n $((40 << 20)); printf ' 20 1.65\nAda 30 1.5\n'; } >"$tmp/in"
     ln -f "$tmp/in" "$tmp/resto.grande"
     prompt 1 >"$tmp/atteso"
     if ((bit32)); then
