@@ -54,6 +54,7 @@ done
 gruppo=$1
 shift
 programma=("$@")
+dato=("$@") # the program as given, which a case's ways put in front of
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -181,7 +182,7 @@ esito() {
     rifare+=("$1")
     printf 'FAIL %s: %s\n' "$1" "${2%; }"
     printf '  again: %s%s\n' "${INDIETRO:+INDIETRO=$(incollabile "$INDIETRO") }" \
-      "$(incollabile bash "$0" "${opzioni[@]}" --only "$1" "$gruppo" "${programma[@]}")"
+      "$(incollabile bash "$0" "${opzioni[@]}" --only "$1" "$gruppo" "${dato[@]}")"
   fi
 }
 
