@@ -269,7 +269,8 @@ def fai(ingresso, entrata, uscita, limite):
 def citata(errore, testo):
     """Whether a run's standard error is the error line that prose quotes
     as `testo`: whole, or up to its bracketed end."""
-    return errore in (b"studente: %s\n" % testo.encode(), ) or errore.startswith(b"studente: %s (" % testo.encode())
+    riga = b"studente: " + testo.encode()
+    return errore == riga + b"\n" or errore.startswith(riga + b" (")
 
 
 def diagnostica(numero, riga, cartella):

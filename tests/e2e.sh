@@ -412,7 +412,7 @@ grande)
   da_un_tubo() { cat | "$@"; }
   caso "32 MiB name through a pipe" && { nome_di_32_mib; con 0 "" da_un_tubo; }
   # More name (48 MiB) than the address space allowed to the program
-  # (32 MiB, four times what it needs to start) can hold.
+  # (32 MiB, a few times what it needs to start) can hold.
   if caso "out of memory" "$serve_limite"; then
     ripeti n $((48 << 20)) >"$tmp/in"
     prompt 1 >"$tmp/atteso"
