@@ -524,6 +524,28 @@ def in_classe(ingresso):
     return verifica
 
 
+def motivi(trovati):
+    """The system's reasons that end the error lines of runs whose standard
+    input is a directory or closed, and whose standard output is a full
+    device or a file past its size limit: each word listed among them."""
+    def motivo(uscita=subprocess.DEVNULL, prima=None, entrata=None):
+        r = subprocess.run(programma, stdin=entrata, input=None if entrata else b"Zeta 20 1.65\n", stdout=uscita,
+                           stderr=subprocess.PIPE, preexec_fn=prima, timeout=ATTESA)
+        return r.stderr.decode("latin-1").rstrip("\n").rsplit(": ", 1)[-1]
+
+    def oltre_il_limite():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+
+    cartella_in = os.open("/", os.O_RDONLY)
+    with open("/dev/full", "wb") as piena, tempfile.TemporaryFile() as file:
+        dati = {motivo(entrata=cartella_in), motivo(prima=lambda: os.close(0)), motivo(uscita=piena),
+                motivo(uscita=file, prima=oltre_il_limite)}
+    os.close(cartella_in)
+    return ["%s is none of the reasons it gives: %s" % (m, ", ".join(sorted(dati))) for m in elenco(trovati[0])
+            if m not in dati]
+
+
 CIFRE = {"five": 5, "six": 6, "seven": 7, "eight": 8}
 
 
@@ -611,6 +633,7 @@ FRASI = [
      in_classe(b"Ada 30 1.5\n\0\0\0\0")),
     ("studente.1", r"no number of the kind asked for is (.+?), a number beyond what the answer can hold is (.+?)\.",
      non_valida),
+    ("studente.1", r"in the C library's words: with the GNU C library, for example, (.+?)\.(?:\s|$)", motivi),
     ("studente.1", r"Arguments are ignored\.", argomenti_ignorati),
 ]
 

@@ -27,6 +27,7 @@ studente.1	(status 129	(status 130
 studente.1	a million as 1e+06	a million as 1000000
 studente.1	.B eta mancante	.B altezza mancante
 studente.1	cut after 40 bytes	cut after 41 bytes
+studente.1	for example, Is a directory	for example, Is a folder
 $guida	to 2147483647	to 2147483646
 $guida	comes out as 1e+06	comes out as 1000000
 $guida	0   the report was written	2   the report was written
