@@ -8,7 +8,9 @@
 # quoted in prose, a bound.
 #
 # usage: documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]
-# Ends on "sbagliati: N passed, M failed", a slip passed when it was caught.
+# Ends on "sbagliati: N passed, M failed", a slip passed when it was caught,
+# after a FAIL line for each slip that went unseen and the command that
+# runs it all again.
 set -u
 sorgenti=$1
 shift
@@ -38,8 +40,10 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/rilascio"
 for documento in README.md studente.1 "$guida"; do cp "$sorgenti/$documento" "$tmp/$documento"; done
 
-passati=0 falliti=0 attesi=()
-fallito() { falliti=$((falliti + 1)); printf 'FAIL %s\n' "$1"; }
+# The failures are said last, after what the documents' check said, so
+# that the end of the output names them.
+passati=0 falliti=() attesi=()
+fallito() { falliti+=("FAIL $1"); }
 while IFS=$'\t' read -r documento testo sbaglio; do
   numero=$(grep -nF -m1 -- "$testo" "$tmp/$documento" | cut -d: -f1)
   if [[ -z $numero ]]; then
@@ -65,10 +69,11 @@ for atteso in "${attesi[@]}"; do
     fallito "$dove: '$testo' made '$sbaglio' passed the documents' check"
   fi
 done
-if ((falliti)); then
-  echo "what the documents' check said:"
+if ((${#falliti[@]})); then
+  echo "what the documents' check said of the wrong documents:"
   cat "$tmp/esito"
+  printf '%s\n' "${falliti[@]}"
   printf 'again: bash %q %q' "$0" "$sorgenti"; printf ' %q' "$@"; echo
 fi
-echo "sbagliati: $passati passed, $falliti failed"
-((falliti == 0 && passati > 0))
+echo "sbagliati: $passati passed, ${#falliti[@]} failed"
+((${#falliti[@]} == 0 && passati > 0))
