@@ -157,22 +157,30 @@ caso() {
   fi
 }
 
-# Words as a shell pasted them from the project root would take them back:
-# a path under the root relative to it, quoted where needed.
+# Words as a shell pasted them from the project root would take them back,
+# in $incollato: a path under the root relative to it, quoted where needed.
+# (No command substitution: a wrong program fails every case of a group.)
 radice=$(cd "$(dirname "$0")/.." && pwd)
 incollabile() {
-  local parola detto=""
+  local parola
+  incollato=
   for parola in "$@"; do
     parola=${parola#"$radice"/}
     if [[ ! $parola =~ ^[A-Za-z0-9_@%+=:,./-]+$ ]]; then parola="'${parola//\'/\'\\\'\'}'"; fi
-    detto+=" $parola"
+    incollato+=" $parola"
   done
-  printf '%s' "${detto# }"
+  incollato=${incollato# }
 }
 
 # A failed case is followed by the command that runs it alone, this run's
 # options and program included (and the wrong program's INDIETRO), and
 # named again before the count.
+incollabile "${INDIETRO-}"
+prima_del_caso="${INDIETRO:+INDIETRO=$incollato }"
+incollabile bash "$0" "${opzioni[@]}" --only
+prima_del_caso+=$incollato
+incollabile "$gruppo" "${dato[@]}"
+dopo_il_caso=$incollato
 rifare=()
 esito() {
   if [[ -z $2 ]]; then
@@ -180,9 +188,8 @@ esito() {
   else
     falliti=$((falliti + 1))
     rifare+=("$1")
-    printf 'FAIL %s: %s\n' "$1" "${2%; }"
-    printf '  again: %s%s\n' "${INDIETRO:+INDIETRO=$(incollabile "$INDIETRO") }" \
-      "$(incollabile bash "$0" "${opzioni[@]}" --only "$1" "$gruppo" "${dato[@]}")"
+    incollabile "$1"
+    printf 'FAIL %s: %s\n  again: %s %s %s\n' "$1" "${2%; }" "$prima_del_caso" "$incollato" "$dopo_il_caso"
   fi
 }
 
