@@ -35,8 +35,8 @@ import tempfile
 import termios
 
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
-# A run at a terminal ends in milliseconds: one that has not ended after
-# this many seconds waits for more input, as where a key ends nothing.
+# A run at a terminal that has not ended after this many seconds, far more
+# than a working one takes, waits for more input, as where a key ends nothing.
 AL_TERMINALE = 10
 # Lines of a run's output, after its three prompts: the name, the height,
 # and the sentence with the first grade, the other two after it.
@@ -183,16 +183,15 @@ def citazioni_windows(testo, inizi):
     for m in re.finditer(r'(eta|altezza) (?:non valida|fuori intervallo): "((?:[^"\\]|\\.)*)"', testo):
         trovate += 1
         fine = re.compile(r";|\.(?=\s|$)").search(testo, m.end())
-        citata = testo[m.start():fine.start() if fine else len(testo)]
+        detta = testo[m.start():fine.start() if fine else len(testo)]
         riga = max(n for inizio, n in inizi if inizio <= m.start())
         parola = m.group(2).encode().decode("unicode_escape").encode("latin-1")
         ingresso = b"Zeta %s 1.65\n" if m.group(1) == "eta" else b"Zeta 20 %s\n"
         r = subprocess.run(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=ATTESA)
         scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
-        intera = scritta == citata or scritta.startswith(citata + " (")
-        esito("the error line quoted at %s:%d" % (GUIDA, riga), None if intera else
-              "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, citata, scritta))
+        esito("the error line quoted at %s:%d" % (GUIDA, riga), None if citata(r.stderr, detta) else
+              "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, detta, scritta))
     if trovate == 0:
         esito("the Windows guide's quoted error lines", "%s: no error line quoted in its prose any longer" % GUIDA)
 
@@ -736,11 +735,13 @@ with tempfile.TemporaryDirectory() as cartella:
     citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
     frasi({d: testo_di(d, t) for d, t in testi.items()})
 
-# The checks cannot run one at a time: the run to see again is the whole.
+# The checks cannot run one at a time: the run to see again is the whole,
+# as a shell pasted it from the project root takes it back.
 if falliti:
     radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parole = ["python3", os.path.abspath(__file__)] + sys.argv[1:]
     print("".join("failed: %s\n" % caso for caso in falliti), end="")
-    print("again: %s" % " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice) else p) for p in
-                                 ["python3", os.path.abspath(__file__)] + sys.argv[1:]))
+    print("again: %s" % " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice) else p)
+                                 for p in parole))
 print("documenti: %d passed, %d failed, %d skipped" % (passati, len(falliti), saltati))
 sys.exit(0 if not falliti and passati > 0 else 1)

@@ -43,7 +43,7 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --windows) windows=1 ;;
     --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
-    --read-fault) guasto=$2; opzioni+=("$1"); shift ;;
+    --read-fault) guasto=$2; opzioni+=("$1" "$2"); shift 2; continue ;;
     --only) solo=$2; shift 2; continue ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac

@@ -112,7 +112,6 @@ if solo is not None:
     casi = scelti
 
 
-
 def incollabile(parole):
     """Words as a shell pasted them from the project root takes them back."""
     radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
