@@ -14,6 +14,9 @@
 //                    asked for, as a read of /proc or of a slow device may
 //   GUASTO_LETTURE=N every read after the first N fails with EIO, so that
 //                    a reader that takes too many small reads fails
+//   GUASTO_INTERROTTA=N read N, counted from 1 as GUASTO_LETTURE counts,
+//                    fails with EINTR having read nothing, once, as a read
+//                    interrupted by a signal before any byte came
 //   GUASTO_CHIUDI=1  closing standard output (fclose) fails with EIO once
 //                    it has closed, as a write that NFS or a quota refuses
 //                    late makes it fail
@@ -49,9 +52,14 @@ unsigned long long fatte = 0;
 // with a count it may shorten, with the faults applied.
 template <typename F> ssize_t con_guasti(unsigned long long da, size_t n, F leggi) {
     static const unsigned long long guasto = limite("GUASTO_DA"), uccidi = limite("GUASTO_UCCIDI"),
-                                    corto = limite("GUASTO_CORTO"), letture = limite("GUASTO_LETTURE");
+                                    corto = limite("GUASTO_CORTO"), letture = limite("GUASTO_LETTURE"),
+                                    interrotta = limite("GUASTO_INTERROTTA");
     if (da >= guasto || ++fatte > letture) {
         errno = EIO;
+        return -1;
+    }
+    if (fatte == interrotta) {
+        errno = EINTR;
         return -1;
     }
     ssize_t r =

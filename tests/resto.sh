@@ -16,12 +16,13 @@
 # The cases: a report, and each way a run stops, on a small file and on one
 # whose student straddles the reader's 64 KiB buffer; faults from the fault
 # library (a read error, SIGKILL at a byte or at the commit, a seek that
-# fails, short reads); SIGKILL, or a closed reader, while the program is
-# blocked writing to a pipe filled until only the prompts before fit;
-# SIGPIPE at its default, ignored and blocked; classes run to their end;
-# and, as root, the same on a loop device, whose input is padded to a whole
-# sector with line ends (or, in one case, with the zeros of a device never
-# written). Each helper says the rest where it is defined.
+# fails, short reads, a read interrupted by a signal); SIGKILL, or a closed
+# reader, while the program is blocked writing to a pipe filled until only
+# the prompts before fit; SIGPIPE at its default, ignored and blocked;
+# classes run to their end; and, as root, the same on a loop device, whose
+# input is padded to a whole sector with line ends (or, in one case, with
+# the zeros of a device never written). Each helper says the rest where it
+# is defined.
 
 buffer=65536          # the most the reader takes in one read
 settore=512           # what a loop device shows is whole sectors of it
@@ -340,6 +341,15 @@ for inizio in 0 "${#usato}"; do
       file_e_resto "$studente$dopo" "$dopo"
       rapporto "$nome" 20 1.65 >"$tmp/atteso"
       poi_cat 0 "" con_guasti GUASTO_CORTO=7
+    fi
+    # A read interrupted by a signal before any byte came is no error: it is
+    # read again, from the same byte. In a small file the first read, which
+    # brings all of it; in a large one the second, in the name.
+    if caso "the rest to cat after a read interrupted by a signal, $qui" "$serve_guasto"; then
+      if [[ $dimensione == small ]]; then interrotta=1; else interrotta=2; fi
+      file_e_resto "$studente$dopo" "$dopo"
+      rapporto "$nome" 20 1.65 >"$tmp/atteso"
+      poi_cat 0 "" con_guasti GUASTO_INTERROTTA="$interrotta"
     fi
 
     # Output into a pipe that no one reads: SIGPIPE ends the run without a
