@@ -1,3 +1,8 @@
+// A whole run, `dialogo`, on answers from the tests' stand-in source and
+// from real files: its prompts, its report or its one error line, its
+// status, and where it leaves its input for the next reader, whichever way
+// it stops (a read or a write that fails, an early end, an answer that is
+// not valid, whatever a source throws).
 #include "dialogo.h"
 
 #include "casi.h"
@@ -68,16 +73,13 @@ std::string con_motivo(const char* messaggio, int codice) {
     return std::string(messaggio) + ": " + std::strerror(codice);
 }
 
-struct caso {
-    const char* nome;
+struct caso : riga {
     std::function<void(sorgente&)> input;
     int domande; // prompts written before the run stops
     std::string errore;
 };
 
-void PrintTo(const caso& c, std::ostream* os) { *os << c.nome; }
-
-class Fallimenti : public testing::TestWithParam<caso> {};
+class Fallimenti : public tabella<caso> {};
 
 // A run that cannot finish writes its prompts so far, no report, and one
 // error line in a single write; it never reads past an end of input.
@@ -114,37 +116,38 @@ const std::string e_accentate_citate = [] {
 INSTANTIATE_TEST_SUITE_P(
     Casi, Fallimenti,
     testing::Values(
-        caso{"guasto_subito", [](sorgente& s) { s.guasto(); }, 1, con_motivo(errore_lettura, EIO)},
-        caso{"guasto_nell_eta", [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2,
+        caso{RIGA("guasto_subito"), [](sorgente& s) { s.guasto(); }, 1, con_motivo(errore_lettura, EIO)},
+        caso{RIGA("guasto_nell_eta"), [](sorgente& s) { s.pezzo("Zeta 2").guasto(); }, 2,
              con_motivo(errore_lettura, EIO)},
-        caso{"guasto_nel_nome_lungo", [](sorgente& s) { s.pezzo(std::string(100000, 'n')).guasto(); }, 1,
+        caso{RIGA("guasto_nel_nome_lungo"), [](sorgente& s) { s.pezzo(std::string(100000, 'n')).guasto(); },
+             1, con_motivo(errore_lettura, EIO)},
+        caso{RIGA("guasto_all_altezza"), [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3,
              con_motivo(errore_lettura, EIO)},
-        caso{"guasto_all_altezza", [](sorgente& s) { s.pezzo("Zeta 20\n").guasto(); }, 3,
-             con_motivo(errore_lettura, EIO)},
-        caso{"fine_subito", [](sorgente& s) { s.fine().pezzo("Zeta 20 1.65\n"); }, 1,
+        caso{RIGA("fine_subito"), [](sorgente& s) { s.fine().pezzo("Zeta 20 1.65\n"); }, 1,
              "nome mancante (input terminato)"},
-        caso{"fine_dopo_parte_del_nome", [](sorgente& s) { s.pezzo("Zeta").fine().pezzo("20 1.65\n"); }, 2,
-             "eta mancante (input terminato)"},
-        caso{"fine_dopo_l_eta", [](sorgente& s) { s.pezzo("Zeta\n").pezzo("20\n").fine().pezzo("1.65\n"); },
-             3, "altezza mancante (input terminato)"},
-        caso{"eta_errata_a_pezzi", [](sorgente& s) { s.pezzo("Zeta 2").pezzo("0x\n"); }, 2,
+        caso{RIGA("fine_dopo_parte_del_nome"), [](sorgente& s) { s.pezzo("Zeta").fine().pezzo("20 1.65\n"); },
+             2, "eta mancante (input terminato)"},
+        caso{RIGA("fine_dopo_l_eta"),
+             [](sorgente& s) { s.pezzo("Zeta\n").pezzo("20\n").fine().pezzo("1.65\n"); }, 3,
+             "altezza mancante (input terminato)"},
+        caso{RIGA("eta_errata_a_pezzi"), [](sorgente& s) { s.pezzo("Zeta 2").pezzo("0x\n"); }, 2,
              "eta non valida: \"20x\"" + serve_intero},
-        caso{"nome_in_due_parole", [](sorgente& s) { s.pezzo("Mario Rossi 20 1.65\n"); }, 2,
+        caso{RIGA("nome_in_due_parole"), [](sorgente& s) { s.pezzo("Mario Rossi 20 1.65\n"); }, 2,
              "eta non valida: \"Rossi\"" + serve_intero + forse_nome},
         // A zero is a digit too: no hint about the name.
-        caso{"eta_con_solo_zeri", [](sorgente& s) { s.pezzo("Zeta 0.0 1.65\n"); }, 2,
+        caso{RIGA("eta_con_solo_zeri"), [](sorgente& s) { s.pezzo("Zeta 0.0 1.65\n"); }, 2,
              "eta non valida: \"0.0\"" + serve_intero},
-        caso{"eta_zero_e_lettera", [](sorgente& s) { s.pezzo("Zeta 0x 1.65\n"); }, 2,
+        caso{RIGA("eta_zero_e_lettera"), [](sorgente& s) { s.pezzo("Zeta 0x 1.65\n"); }, 2,
              "eta non valida: \"0x\"" + serve_intero},
-        caso{"eta_fuori_intervallo", [](sorgente& s) { s.pezzo("Zeta 99999999999 1.65\n"); }, 2,
+        caso{RIGA("eta_fuori_intervallo"), [](sorgente& s) { s.pezzo("Zeta 99999999999 1.65\n"); }, 2,
              "eta fuori intervallo: \"99999999999\": serve un numero intero da -2147483648 a 2147483647"},
-        caso{"altezza_con_la_virgola", [](sorgente& s) { s.pezzo("Zeta 20 1,65\n"); }, 3,
+        caso{RIGA("altezza_con_la_virgola"), [](sorgente& s) { s.pezzo("Zeta 20 1,65\n"); }, 3,
              "altezza non valida: \"1,65\": serve un numero decimale con il punto, come 1.65"},
-        caso{"altezza_fuori_intervallo", [](sorgente& s) { s.pezzo("Zeta 20 1e99\n"); }, 3,
+        caso{RIGA("altezza_fuori_intervallo"), [](sorgente& s) { s.pezzo("Zeta 20 1e99\n"); }, 3,
              "altezza fuori intervallo: \"1e99\": serve un numero tra -3.4e38 e 3.4e38 circa"},
-        caso{"riga_piu_lunga", [](sorgente& s) { s.pezzo("Zeta " + e_accentate + " 1.65\n"); }, 2,
+        caso{RIGA("riga_piu_lunga"), [](sorgente& s) { s.pezzo("Zeta " + e_accentate + " 1.65\n"); }, 2,
              "eta non valida: " + e_accentate_citate + serve_intero + forse_nome},
-        caso{"riga_piu_lunga_altezza", [](sorgente& s) { s.pezzo("Zeta 20 " + e_accentate + "\n"); }, 3,
+        caso{RIGA("riga_piu_lunga_altezza"), [](sorgente& s) { s.pezzo("Zeta 20 " + e_accentate + "\n"); }, 3,
              "altezza non valida: " + e_accentate_citate +
                  ": serve un numero decimale con il punto, come 1.65"}),
     nome_del_caso());
@@ -215,17 +218,14 @@ private:
 // lines go on far past it; and, where a file can be read without moving
 // its offset, on a real file, whose offset must not move until the height
 // is read.
-struct resto {
-    const char* nome;
+struct resto : riga {
     const char* input;
     std::size_t usati; // the bytes the run uses up: the student, or none
     bool ctrl_z;
     int stato;
 };
 
-void PrintTo(const resto& c, std::ostream* os) { *os << c.nome; }
-
-class Resto : public testing::TestWithParam<resto> {};
+class Resto : public tabella<resto> {};
 
 TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
     const std::string input = GetParam().input;
@@ -256,18 +256,18 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, Resto,
-    testing::Values(resto{"dopo_il_rapporto", "Zeta 20 1.65\nAda 30 1.5\n", 12, false, 0},
-                    resto{"niente_dopo_l_altezza", "Zeta 20 1.65", 12, false, 0},
-                    resto{"ctrl_z_e_niente_dopo_l_altezza", "Zeta 20 1.65", 12, true, 0},
-                    resto{"crlf", "Zeta 20 1.65\r\nAda 30 1.5\r\n", 12, false, 0},
-                    resto{"eta_errata", "Zeta venti 1.65\nAda 30 1.5\n", 0, false, 1},
-                    resto{"altezza_errata", "Zeta 20 alto\nAda 30 1.5\n", 0, false, 1},
-                    resto{"senza_altezza", "Zeta 20\n", 0, false, 1},
-                    resto{"ctrl_z_dopo_il_rapporto", "Zeta 20 1.65\n\032Ada 30 1.5\n", 12, true, 0},
-                    resto{"ctrl_z_subito_dopo_l_altezza", "Zeta 20 1.65\032", 12, true, 0},
-                    resto{"ctrl_z_tra_le_parole", "Zeta 20 \n\032 1.65\n", 0, true, 1},
-                    resto{"ctrl_z_in_una_parola", "Zeta 2\0320 1.65\n", 0, true, 1},
-                    resto{"ctrl_z_un_byte_altrove", "Zeta 20 \032 1.65\n", 0, false, 1}),
+    testing::Values(resto{RIGA("dopo_il_rapporto"), "Zeta 20 1.65\nAda 30 1.5\n", 12, false, 0},
+                    resto{RIGA("niente_dopo_l_altezza"), "Zeta 20 1.65", 12, false, 0},
+                    resto{RIGA("ctrl_z_e_niente_dopo_l_altezza"), "Zeta 20 1.65", 12, true, 0},
+                    resto{RIGA("crlf"), "Zeta 20 1.65\r\nAda 30 1.5\r\n", 12, false, 0},
+                    resto{RIGA("eta_errata"), "Zeta venti 1.65\nAda 30 1.5\n", 0, false, 1},
+                    resto{RIGA("altezza_errata"), "Zeta 20 alto\nAda 30 1.5\n", 0, false, 1},
+                    resto{RIGA("senza_altezza"), "Zeta 20\n", 0, false, 1},
+                    resto{RIGA("ctrl_z_dopo_il_rapporto"), "Zeta 20 1.65\n\032Ada 30 1.5\n", 12, true, 0},
+                    resto{RIGA("ctrl_z_subito_dopo_l_altezza"), "Zeta 20 1.65\032", 12, true, 0},
+                    resto{RIGA("ctrl_z_tra_le_parole"), "Zeta 20 \n\032 1.65\n", 0, true, 1},
+                    resto{RIGA("ctrl_z_in_una_parola"), "Zeta 2\0320 1.65\n", 0, true, 1},
+                    resto{RIGA("ctrl_z_un_byte_altrove"), "Zeta 20 \032 1.65\n", 0, false, 1}),
     nome_del_caso());
 
 #ifndef _WIN32
@@ -380,7 +380,7 @@ TEST(Dialogo, WriteErrorSaysWhy) {
                 // No reason given: none shown, whatever errno held before.
                 {10, 0, errore + "\n", input}};
     for (const auto& c : casi) {
-        SCOPED_TRACE(c.posto);
+        SCOPED_TRACE("room for " + std::to_string(c.posto) + " bytes, errno " + std::to_string(c.codice));
         std::stringbuf risposte(input);
         pieno output(c.posto, c.codice);
         std::streambuf* precedente = std::cout.rdbuf(&output);
@@ -426,15 +426,12 @@ TEST(Dialogo, CloseOfTheOutputChecked) {
 
 // Whatever a source of input may throw ends the run in one line that says
 // what it means to the user.
-struct eccezione {
-    const char* nome;
+struct eccezione : riga {
     std::function<void()> lancia;
     std::string errore;
 };
 
-void PrintTo(const eccezione& c, std::ostream* os) { *os << c.nome; }
-
-class Eccezioni : public testing::TestWithParam<eccezione> {};
+class Eccezioni : public tabella<eccezione> {};
 
 TEST_P(Eccezioni, EachCaughtAsItsLine) {
     struct lancia : std::streambuf {
@@ -454,19 +451,20 @@ TEST_P(Eccezioni, EachCaughtAsItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, Eccezioni,
-    testing::Values(eccezione{"stringa_troppo_lunga", [] { throw std::length_error("basic_string"); },
+    testing::Values(eccezione{RIGA("stringa_troppo_lunga"), [] { throw std::length_error("basic_string"); },
                               "memoria esaurita"},
-                    eccezione{"memoria_finita", [] { throw std::bad_alloc(); }, "memoria esaurita"},
-                    eccezione{"lettura_fallita",
+                    eccezione{RIGA("memoria_finita"), [] { throw std::bad_alloc(); }, "memoria esaurita"},
+                    eccezione{RIGA("lettura_fallita"),
                               [] {
                                   throw std::ios_base::failure(
                                       "lettura", std::error_code(EISDIR, std::generic_category()));
                               },
                               con_motivo(errore_lettura, EISDIR)},
-                    eccezione{"lettura_fallita_senza_motivo", [] { throw std::ios_base::failure("lettura"); },
-                              errore_lettura},
-                    eccezione{"altro_errore", [] { throw std::runtime_error("?"); }, "errore imprevisto"},
-                    eccezione{"non_un_errore", [] { throw 42; }, "errore imprevisto"}),
+                    eccezione{RIGA("lettura_fallita_senza_motivo"),
+                              [] { throw std::ios_base::failure("lettura"); }, errore_lettura},
+                    eccezione{RIGA("altro_errore"), [] { throw std::runtime_error("?"); },
+                              "errore imprevisto"},
+                    eccezione{RIGA("non_un_errore"), [] { throw 42; }, "errore imprevisto"}),
     nome_del_caso());
 
 } // namespace

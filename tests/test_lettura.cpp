@@ -1,3 +1,7 @@
+// The reader of answers, `lettore`: words between any whitespace, however
+// long and however the reads cut them, handed over without waiting for
+// more, a file read in whole buffers; and the conversions of a word into an
+// age or a height, and the quoting of a word in an error line.
 #include "lettura.h"
 
 #include "casi.h"
@@ -201,16 +205,13 @@ TEST(Lettore, ReadyInputIsOnlyAHint) {
 }
 
 // Each row: the word, what it reads as, and its value when it is one.
-struct caso_eta {
-    const char* nome;
+struct caso_eta : riga {
     const char* parola;
     esito stato;
     int valore = 0;
 };
 
-void PrintTo(const caso_eta& c, std::ostream* os) { *os << c.nome; }
-
-class ConversioneEta : public testing::TestWithParam<caso_eta> {};
+class ConversioneEta : public tabella<caso_eta> {};
 
 TEST_P(ConversioneEta, WholeWordOrWhyNot) {
     numero<int> letto = eta_da_testo(GetParam().parola);
@@ -225,36 +226,36 @@ constexpr esito valido = esito::valido, non_numero = esito::non_numero, fuori = 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ConversioneEta,
     testing::Values(
-        caso_eta{"numero", "20", valido, 20}, caso_eta{"segno_piu", "+20", valido, 20},
-        caso_eta{"segno_meno", "-20", valido, -20}, caso_eta{"zeri_iniziali", "007", valido, 7},
-        caso_eta{"meno_zero", "-0", valido, 0}, caso_eta{"massimo", "2147483647", valido, 2147483647},
-        caso_eta{"minimo", "-2147483648", valido, -2147483647 - 1},
-        caso_eta{"oltre_il_massimo", "2147483648", fuori}, caso_eta{"sotto_il_minimo", "-2147483649", fuori},
-        caso_eta{"venti_cifre", "99999999999999999999", fuori},
-        caso_eta{"oltre_con_piu", "+2147483648", fuori},
-        caso_eta{"cifre_poi_lettere_oltre", "99999999999x", non_numero}, caso_eta{"vuota", "", non_numero},
-        caso_eta{"solo_piu", "+", non_numero}, caso_eta{"solo_meno", "-", non_numero},
-        caso_eta{"piu_meno", "+-5", non_numero}, caso_eta{"due_piu", "++5", non_numero},
-        caso_eta{"due_meno", "--5", non_numero}, caso_eta{"decimale", "20.5", non_numero},
-        caso_eta{"lettere_in_fondo", "20abc", non_numero}, caso_eta{"in_lettere", "venti", non_numero},
-        caso_eta{"esadecimale", "0x14", non_numero}, caso_eta{"esponente", "1e3", non_numero},
-        caso_eta{"segno_in_fondo", "5-", non_numero}),
+        caso_eta{RIGA("numero"), "20", valido, 20}, caso_eta{RIGA("segno_piu"), "+20", valido, 20},
+        caso_eta{RIGA("segno_meno"), "-20", valido, -20}, caso_eta{RIGA("zeri_iniziali"), "007", valido, 7},
+        caso_eta{RIGA("meno_zero"), "-0", valido, 0},
+        caso_eta{RIGA("massimo"), "2147483647", valido, 2147483647},
+        caso_eta{RIGA("minimo"), "-2147483648", valido, -2147483647 - 1},
+        caso_eta{RIGA("oltre_il_massimo"), "2147483648", fuori},
+        caso_eta{RIGA("sotto_il_minimo"), "-2147483649", fuori},
+        caso_eta{RIGA("venti_cifre"), "99999999999999999999", fuori},
+        caso_eta{RIGA("oltre_con_piu"), "+2147483648", fuori},
+        caso_eta{RIGA("cifre_poi_lettere_oltre"), "99999999999x", non_numero},
+        caso_eta{RIGA("vuota"), "", non_numero}, caso_eta{RIGA("solo_piu"), "+", non_numero},
+        caso_eta{RIGA("solo_meno"), "-", non_numero}, caso_eta{RIGA("piu_meno"), "+-5", non_numero},
+        caso_eta{RIGA("due_piu"), "++5", non_numero}, caso_eta{RIGA("due_meno"), "--5", non_numero},
+        caso_eta{RIGA("decimale"), "20.5", non_numero},
+        caso_eta{RIGA("lettere_in_fondo"), "20abc", non_numero},
+        caso_eta{RIGA("in_lettere"), "venti", non_numero}, caso_eta{RIGA("esadecimale"), "0x14", non_numero},
+        caso_eta{RIGA("esponente"), "1e3", non_numero}, caso_eta{RIGA("segno_in_fondo"), "5-", non_numero}),
     nome_del_caso());
 
 TEST(ConversioneEta, EmbeddedNulIsNotADigit) {
     EXPECT_EQ(eta_da_testo(std::string("2\0", 2)).stato, esito::non_numero);
 }
 
-struct caso_altezza {
-    const char* nome;
+struct caso_altezza : riga {
     const char* parola;
     esito stato;
     float valore = 0;
 };
 
-void PrintTo(const caso_altezza& c, std::ostream* os) { *os << c.nome; }
-
-class ConversioneAltezza : public testing::TestWithParam<caso_altezza> {};
+class ConversioneAltezza : public tabella<caso_altezza> {};
 
 TEST_P(ConversioneAltezza, WholeWordOrWhyNot) {
     numero<float> letto = altezza_da_testo(GetParam().parola);
@@ -267,34 +268,42 @@ TEST_P(ConversioneAltezza, WholeWordOrWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ConversioneAltezza,
-    testing::Values(
-        caso_altezza{"decimale", "1.65", valido, 1.65f}, caso_altezza{"intero", "180", valido, 180.0f},
-        caso_altezza{"senza_parte_intera", ".5", valido, 0.5f},
-        caso_altezza{"punto_in_fondo", "1.", valido, 1.0f}, caso_altezza{"segno_piu", "+1.5", valido, 1.5f},
-        caso_altezza{"meno_zero", "-0", valido, -0.0f}, caso_altezza{"esponente", "1e6", valido, 1e6f},
-        caso_altezza{"esponente_maiuscolo_negativo", "1E-5", valido, 1e-5f},
-        caso_altezza{"segni_ovunque", "+.5e+1", valido, 5.0f},
-        caso_altezza{"massimo_float", "3.4028235e38", valido, 3.4028235e38f},
-        // Just below halfway to the next power of two: a float rounds it
-        // down to its largest, while a double read first rounds it up to
-        // halfway, and then to infinity.
-        caso_altezza{"bordo_del_float", "3.4028235677973366e38", valido, 3.4028235e38f},
-        caso_altezza{"sottoflusso_a_zero", "1e-50", valido, 0.0f},
-        caso_altezza{"subnormale", "1e-40", valido, 1e-40f},
-        caso_altezza{"zero_per_esponente_enorme", "0e999999999999", valido, 0.0f},
-        caso_altezza{"oltre_il_float", "1e39", fuori},
-        caso_altezza{"oltre_il_float_negativo", "-1e39", fuori},
-        caso_altezza{"esponente_enorme", "1e99999999999", fuori}, caso_altezza{"virgola", "1,65", non_numero},
-        caso_altezza{"in_lettere", "alto", non_numero}, caso_altezza{"infinito", "inf", non_numero},
-        caso_altezza{"non_un_numero", "nan", non_numero}, caso_altezza{"esadecimale", "0x1p3", non_numero},
-        caso_altezza{"vuota", "", non_numero}, caso_altezza{"solo_punto", ".", non_numero},
-        caso_altezza{"solo_segno", "-", non_numero},
-        caso_altezza{"esponente_senza_mantissa", "e5", non_numero},
-        caso_altezza{"esponente_senza_cifre", "1e", non_numero},
-        caso_altezza{"esponente_solo_segno", "1e+", non_numero},
-        caso_altezza{"due_punti", "1.2.3", non_numero}, caso_altezza{"punti_attaccati", "1..2", non_numero},
-        caso_altezza{"unita_di_misura", "1.65m", non_numero}, caso_altezza{"due_segni", "--1", non_numero},
-        caso_altezza{"esponente_decimale", "1e5.5", non_numero}),
+    testing::Values(caso_altezza{RIGA("decimale"), "1.65", valido, 1.65f},
+                    caso_altezza{RIGA("intero"), "180", valido, 180.0f},
+                    caso_altezza{RIGA("senza_parte_intera"), ".5", valido, 0.5f},
+                    caso_altezza{RIGA("punto_in_fondo"), "1.", valido, 1.0f},
+                    caso_altezza{RIGA("segno_piu"), "+1.5", valido, 1.5f},
+                    caso_altezza{RIGA("meno_zero"), "-0", valido, -0.0f},
+                    caso_altezza{RIGA("esponente"), "1e6", valido, 1e6f},
+                    caso_altezza{RIGA("esponente_maiuscolo_negativo"), "1E-5", valido, 1e-5f},
+                    caso_altezza{RIGA("segni_ovunque"), "+.5e+1", valido, 5.0f},
+                    caso_altezza{RIGA("massimo_float"), "3.4028235e38", valido, 3.4028235e38f},
+                    // Just below halfway to the next power of two: a float rounds it
+                    // down to its largest, while a double read first rounds it up to
+                    // halfway, and then to infinity.
+                    caso_altezza{RIGA("bordo_del_float"), "3.4028235677973366e38", valido, 3.4028235e38f},
+                    caso_altezza{RIGA("sottoflusso_a_zero"), "1e-50", valido, 0.0f},
+                    caso_altezza{RIGA("subnormale"), "1e-40", valido, 1e-40f},
+                    caso_altezza{RIGA("zero_per_esponente_enorme"), "0e999999999999", valido, 0.0f},
+                    caso_altezza{RIGA("oltre_il_float"), "1e39", fuori},
+                    caso_altezza{RIGA("oltre_il_float_negativo"), "-1e39", fuori},
+                    caso_altezza{RIGA("esponente_enorme"), "1e99999999999", fuori},
+                    caso_altezza{RIGA("virgola"), "1,65", non_numero},
+                    caso_altezza{RIGA("in_lettere"), "alto", non_numero},
+                    caso_altezza{RIGA("infinito"), "inf", non_numero},
+                    caso_altezza{RIGA("non_un_numero"), "nan", non_numero},
+                    caso_altezza{RIGA("esadecimale"), "0x1p3", non_numero},
+                    caso_altezza{RIGA("vuota"), "", non_numero},
+                    caso_altezza{RIGA("solo_punto"), ".", non_numero},
+                    caso_altezza{RIGA("solo_segno"), "-", non_numero},
+                    caso_altezza{RIGA("esponente_senza_mantissa"), "e5", non_numero},
+                    caso_altezza{RIGA("esponente_senza_cifre"), "1e", non_numero},
+                    caso_altezza{RIGA("esponente_solo_segno"), "1e+", non_numero},
+                    caso_altezza{RIGA("due_punti"), "1.2.3", non_numero},
+                    caso_altezza{RIGA("punti_attaccati"), "1..2", non_numero},
+                    caso_altezza{RIGA("unita_di_misura"), "1.65m", non_numero},
+                    caso_altezza{RIGA("due_segni"), "--1", non_numero},
+                    caso_altezza{RIGA("esponente_decimale"), "1e5.5", non_numero}),
     nome_del_caso());
 
 TEST(ConversioneAltezza, EmbeddedNulEndsNothing) {

@@ -8,7 +8,7 @@
 // leaves it. A file that grows while read is announced anew
 // (`FileCheCresce`, not the device, whose size is fixed). On Windows the
 // real rows are skipped with the reason, and the device for a user other
-// than root; on Linux `unit_tests.vero` fails if a real row is gone.
+// than root; a real row gone from a table fails `RigheVere`.
 #include "casi.h"
 #include "sorgente.h"
 
@@ -22,6 +22,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include "posizionale.h"
@@ -173,16 +174,13 @@ private:
 };
 #endif
 
-struct tipo {
-    const char* nome;
+struct tipo : riga {
     std::function<std::unique_ptr<file_di_prova>(const std::string&)> crea;
     // Why this build, or this user, has no such file; nothing where it has.
     const char* (*manca)();
 };
 
-void PrintTo(const tipo& t, std::ostream* os) { *os << t.nome; }
-
-class File : public testing::TestWithParam<tipo> {
+class File : public tabella<tipo> {
 protected:
     void SetUp() override {
         if (const char* perche = GetParam().manca())
@@ -325,13 +323,34 @@ const char* non_root() {
 }
 
 const tipo tipi[] = {
-    tipo{"sostituto", [](const std::string& c) { return std::unique_ptr<file_di_prova>(new sostituto(c)); },
-         mai},
-    tipo{"vero", per_posizione<false>, windows},
-    tipo{"dispositivo", per_posizione<true>, non_root},
+    tipo{RIGA("sostituto"),
+         [](const std::string& c) { return std::unique_ptr<file_di_prova>(new sostituto(c)); }, mai},
+    tipo{RIGA("vero"), per_posizione<false>, windows},
+    tipo{RIGA("dispositivo"), per_posizione<true>, non_root},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, File, testing::ValuesIn(tipi), nome_del_caso());
 INSTANTIATE_TEST_SUITE_P(Casi, FileCheCresce, testing::Values(tipi[0], tipi[1]), nome_del_caso());
+
+// A real row dropped from a table would take its comparisons with it, and
+// every test left would still pass: each must be registered, skipped or not.
+TEST(RigheVere, InTheirTables) {
+    const std::pair<std::string, std::string> attese[] = {
+        {"Casi/File", "/vero"}, {"Casi/File", "/dispositivo"}, {"Casi/FileCheCresce", "/vero"}};
+    const testing::UnitTest& registro = *testing::UnitTest::GetInstance();
+    for (const auto& [suite, riga] : attese) {
+        int trovati = 0;
+        for (int i = 0; i < registro.total_test_suite_count(); ++i) {
+            const testing::TestSuite& s = *registro.GetTestSuite(i);
+            for (int j = 0; s.name() == suite && j < s.total_test_count(); ++j) {
+                const std::string nome = s.GetTestInfo(j)->name();
+                if (nome.size() >= riga.size() &&
+                    nome.compare(nome.size() - riga.size(), riga.size(), riga) == 0)
+                    ++trovati;
+            }
+        }
+        EXPECT_GT(trovati, 0) << suite << " has no row " << riga;
+    }
+}
 
 } // namespace

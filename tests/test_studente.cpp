@@ -1,3 +1,7 @@
+// The records' reports, byte for byte: what `persona` and `studente`
+// print, the height in the stream's default form, a long name in pieces,
+// each grade flushed; and `uguale_a` (cattura.h), through which every
+// written text of the unit tests is compared.
 #include "studente.h"
 
 #include "casi.h"
@@ -98,15 +102,12 @@ std::string come_scritto(const std::string& testo) {
 #endif
 }
 
-struct formato {
-    const char* nome;
+struct formato : riga {
     float altezza;
     const char* atteso;
 };
 
-void PrintTo(const formato& c, std::ostream* os) { *os << c.nome; }
-
-class FormatoAltezza : public testing::TestWithParam<formato> {};
+class FormatoAltezza : public tabella<formato> {};
 
 TEST_P(FormatoAltezza, DefaultStreamFormat) {
     cattura output;
@@ -116,25 +117,24 @@ TEST_P(FormatoAltezza, DefaultStreamFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, FormatoAltezza,
-                         testing::Values(formato{"intero", 180.0f, "180"},
-                                         formato{"sei_cifre", 1.23456789f, "1.23457"},
-                                         formato{"piccolo_in_chiaro", 0.0001f, "0.0001"},
-                                         formato{"milione_in_esponente", 1e6f, "1e+06"},
-                                         formato{"piccolissimo_in_esponente", 0.00001f, "1e-05"},
-                                         formato{"sotto_il_milione", 999999.4f, "999999"},
-                                         formato{"negativo", -2.5f, "-2.5"}),
+                         testing::Values(formato{RIGA("intero"), 180.0f, "180"},
+                                         formato{RIGA("sei_cifre"), 1.23456789f, "1.23457"},
+                                         formato{RIGA("piccolo_in_chiaro"), 0.0001f, "0.0001"},
+                                         formato{RIGA("milione_in_esponente"), 1e6f, "1e+06"},
+                                         formato{RIGA("piccolissimo_in_esponente"), 0.00001f, "1e-05"},
+                                         formato{RIGA("sotto_il_milione"), 999999.4f, "999999"},
+                                         formato{RIGA("negativo"), -2.5f, "-2.5"}),
                          nome_del_caso());
 
 // The comparison that every written text goes through: the same bytes
 // pass, and any difference, one text a prefix of the other included, fails
 // and names the byte where they part.
-struct confronto {
-    const char* nome;
+struct confronto : riga {
     std::string scritto, voluto;
     const char* detto; // nullptr where they match
 };
 
-class UgualeA : public testing::TestWithParam<confronto> {};
+class UgualeA : public tabella<confronto> {};
 
 TEST_P(UgualeA, PassesOnlyTheSameBytes) {
     const auto& c = GetParam();
@@ -146,10 +146,10 @@ TEST_P(UgualeA, PassesOnlyTheSameBytes) {
 }
 
 const confronto confronti[] = {
-    {"uguale", "Zeta\n20\n", "Zeta\n20\n", nullptr},
-    {"diverso", "Zeta\n21\n", "Zeta\n20\n", "at byte 6: written \"1\\n\", wanted \"0\\n\""},
-    {"piu_corto", "Zeta\n", "Zeta\n20\n", "at byte 5: written \"\", wanted \"20\\n\""},
-    {"piu_lungo", "Zeta\n20\n!", "Zeta\n20\n", "at byte 8: written \"!\", wanted \"\""},
+    {RIGA("uguale"), "Zeta\n20\n", "Zeta\n20\n", nullptr},
+    {RIGA("diverso"), "Zeta\n21\n", "Zeta\n20\n", "at byte 6: written \"1\\n\", wanted \"0\\n\""},
+    {RIGA("piu_corto"), "Zeta\n", "Zeta\n20\n", "at byte 5: written \"\", wanted \"20\\n\""},
+    {RIGA("piu_lungo"), "Zeta\n20\n!", "Zeta\n20\n", "at byte 8: written \"!\", wanted \"\""},
 };
 INSTANTIATE_TEST_SUITE_P(Casi, UgualeA, testing::ValuesIn(confronti), nome_del_caso());
 
