@@ -17,9 +17,15 @@ what the program wrote, standard error where a terminal shows it.
 Its own checks are checked: documenti_sbagliati.sh runs it on documents
 with slips, and tests/CMakeLists.txt on wrong programs.
 
-usage: documenti.py [--no-memory-limit] SOURCES PROGRAM [ARGUMENT...]
-Ends on "documenti: N passed, M failed, K skipped", after a "failed: CASE"
-line for each failure and the command that runs it all again.
+usage: documenti.py [--no-memory-limit] [--no-skip] SOURCES PROGRAM [ARGUMENT...]
+  --no-memory-limit  skip the checks that limit the program's address space
+  --no-skip          a build that can make every check: one skipped fails
+Each check is named by its document and what it checks ("README.md, $
+COMMAND", "studente.1, DIAGNOSTICS", "README.md, stati": a sentence by the
+function that checks it). Ends on "documenti: N passed, M failed, K
+skipped", after a "failed: CHECK" line for each failure and the command
+that runs it all again. Status 0 when a check passed and none failed, 2
+for a usage error, else 1.
 """
 import errno
 import functools
@@ -47,7 +53,11 @@ VOTI_WINDOWS = ["12", "18", "5"]  # what the Windows runtime's rand draws
 
 argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
-argomenti = [a for a in argomenti if a != "--no-memory-limit"]
+senza_salti = "--no-skip" in argomenti
+argomenti = [a for a in argomenti if a not in ("--no-memory-limit", "--no-skip")]
+if len(argomenti) < 2 or argomenti[0].startswith("--"):
+    print("usage: documenti.py [--no-memory-limit] [--no-skip] SOURCES PROGRAM [ARGUMENT...]", file=sys.stderr)
+    sys.exit(2)
 sorgenti, programma = argomenti[0], argomenti[1:]
 passati = saltati = 0
 falliti = []
@@ -63,8 +73,10 @@ def esito(caso, problema):
         passati += 1
 
 
-def saltato(dove, perche):
+def saltato(caso, dove, perche):
     global saltati
+    if senza_salti:
+        return esito(caso, "%s: skipped in a build that must make every check: %s" % (dove, perche))
     saltati += 1
     print("SKIP %s: %s" % (dove, perche))
 
@@ -158,7 +170,7 @@ def sessione_windows(testo):
     righe = testo.split("\n")
     inizi = [n for n, r in enumerate(righe) if re.fullmatch(r"    \S*> studente\.exe", r)]
     if not inizi:
-        return esito("the Windows guide's session", "%s: no session (a block starting '    C:\\...> studente.exe')"
+        return esito("%s, the session" % GUIDA, "%s: no session (a block starting '    C:\\...> studente.exe')"
                      % GUIDA)
     blocco = []
     for riga in righe[inizi[0]:]:
@@ -171,7 +183,7 @@ def sessione_windows(testo):
     problema = confronta(GUIDA, mostrate, con_voti(r.stdout, VOTI_WINDOWS))
     if problema is None and r.returncode != 0:
         problema = "%s:%d: status %d, expected 0" % (GUIDA, inizi[0] + 1, r.returncode)
-    esito("the session at %s:%d" % (GUIDA, inizi[0] + 1), problema)
+    esito("%s, the session" % GUIDA, problema)
 
 
 def citazioni_windows(testo, inizi):
@@ -190,10 +202,10 @@ def citazioni_windows(testo, inizi):
         r = subprocess.run(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=ATTESA)
         scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
-        esito("the error line quoted at %s:%d" % (GUIDA, riga), None if citata(r.stderr, detta) else
+        esito("%s, a quoted error line" % GUIDA, None if citata(r.stderr, detta) else
               "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, detta, scritta))
     if trovate == 0:
-        esito("the Windows guide's quoted error lines", "%s: no error line quoted in its prose any longer" % GUIDA)
+        esito("%s, a quoted error line" % GUIDA, "%s: no error line quoted in its prose any longer" % GUIDA)
 
 
 def sessione(documento, prima, righe, cartella):
@@ -211,7 +223,7 @@ def sessione(documento, prima, righe, cartella):
     voluto = 1 if any(riga.startswith("studente: ") for _, riga in mostrate) else 0
     if problema is None and r.returncode != voluto:
         problema = "%s:%d: status %d, expected %d" % (documento, prima, r.returncode, voluto)
-    esito("the session at %s:%d, $ %s" % (documento, prima, comando), problema)
+    esito("%s, $ %s" % (documento, comando), problema)
 
 
 def limitata(byte):
@@ -278,15 +290,15 @@ def diagnostica(numero, riga, cartella):
     if testo == "errore imprevisto":
         return  # a fault in the program itself, which no input leads to
     if testo == "memoria esaurita" and not limite_memoria:
-        return saltato(dove, "the program's address space cannot be limited in this build")
+        return saltato("studente.1, DIAGNOSTICS", dove, "the program's address space cannot be limited in this build")
     modo = come_farla(testo, cartella) if riga.startswith("studente: ") else None
     if modo is None:
-        return esito("DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
+        return esito("studente.1, DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
     r = fai(*modo)
     problema = confronta("studente.1", [(numero, riga)], r.stderr)
     if problema is None and r.returncode != 1:
         problema = "%s: status %d, expected 1" % (dove, r.returncode)
-    esito("DIAGNOSTICS", problema)
+    esito("studente.1, DIAGNOSTICS", problema)
 
 
 def risposte(ingresso, argomenti=()):
@@ -329,12 +341,12 @@ def elenco(testo):
 def accettate(formato):
     """Words the program takes as the answer that `formato` puts them in, and
     words it refuses there."""
-    def verifica(trovati):
+    def accettate(trovati):
         buone, cattive = elenco(trovati[0]), elenco(trovati[1])
         problemi = ["%s refused" % b for b in buone if risposte(formato % b)[0] != 0]
         problemi += ["%s taken" % c for c in cattive if risposte(formato % c)[0] != 1]
         return problemi
-    return verifica
+    return accettate
 
 
 def un_milione(trovati):
@@ -375,10 +387,10 @@ def in_una_shell(segnale):
 
 def ucciso_da(segnale):
     """The status a sentence gives, last, for a run that `segnale` ends."""
-    def verifica(trovati):
+    def ucciso_da(trovati):
         stato = in_una_shell(segnale)
         return [] if int(trovati[-1]) == stato else ["%s ends it with %d" % (signal.Signals(segnale).name, stato)]
-    return verifica
+    return ucciso_da
 
 
 def stati(trovati):
@@ -406,11 +418,11 @@ def bit(trovati):
 
 def tra(voti):
     """The grades, of this program or of another C library's, within a range."""
-    def verifica(trovati):
+    def tra(trovati):
         dati = voti or voti_del_programma()
         fuori = [v for v in dati if not (v.isdigit() and int(trovati[0]) <= int(v) <= int(trovati[1]))]
         return ["the grade %s is outside" % v for v in fuori]
-    return verifica
+    return tra
 
 
 def tagliata(trovati):
@@ -512,7 +524,7 @@ def esaurita(trovati):
 def in_classe(ingresso):
     """The line that ends a class loop on a file that holds `ingresso`:
     the second run's, after the first has reported on its student."""
-    def verifica(trovati):
+    def in_classe(trovati):
         with tempfile.TemporaryFile() as f:
             f.write(ingresso)
             f.seek(0)
@@ -520,7 +532,7 @@ def in_classe(ingresso):
                 r = subprocess.run(programma, stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                    timeout=ATTESA)
         return [] if citata(r.stderr, trovati[0]) else ["on %r the loop stops with %r" % (ingresso, r.stderr)]
-    return verifica
+    return in_classe
 
 
 def motivi(trovati):
@@ -543,6 +555,14 @@ def motivi(trovati):
     os.close(cartella_in)
     return ["%s is none of the reasons it gives: %s" % (m, ", ".join(sorted(dati))) for m in elenco(trovati[0])
             if m not in dati]
+
+
+def voti_qui_e_su_windows(trovati):
+    return voti(trovati[:3]) + voti_windows(trovati[3:])
+
+
+def cifre_e_un_milione(trovati):
+    return cifre(trovati[:1]) + un_milione(trovati[1:])
 
 
 CIFRE = {"five": 5, "six": 6, "seven": 7, "eight": 8}
@@ -585,11 +605,11 @@ FRASI = [
     ("README.md", r"such as `([^`]+)`, as `([^`]+)`", stampate),
     ("README.md", r"\(`([^`]+)`, like `([^`]+)`,\s+as `([^`]+)`\)", stampate),
     ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library, (\d+), (\d+) and"
-     r" (\d+) on Windows", lambda t: voti(t[:3]) + voti_windows(t[3:])),
+     r" (\d+) on Windows", voti_qui_e_su_windows),
     ("studente.1", r"within the range of a 32-bit integer: (.+?), but not (.+?)\.\s", accettate("Zeta %s 1.65\n")),
     ("studente.1", r"finite as a single-precision float: (.+?), but not (.+?)\.\s", accettate("Zeta 20 %s\n")),
     ("studente.1", r"printed with (\w+) significant digits: (\S+) as (\S+), a million as ([^;]+);",
-     lambda t: cifre(t[:1]) + un_milione(t[1:])),
+     cifre_e_un_milione),
     ("README.md", r"printed\s+with (\w+) significant digits", cifre),
     ("studente.1", r"a height too small for a float, such as (\S+), as (\S+), and", stampate),
     ("studente.1", r"and a negative one, such as (\S+) or (\S+), as (\S+)\.", stampate),
@@ -662,13 +682,13 @@ def sinossi(testo):
     arguments."""
     righe = testo.split("\n")
     if ".SH SYNOPSIS" not in righe:
-        return esito("SYNOPSIS", "studente.1: no section SYNOPSIS")
+        return esito("studente.1, SYNOPSIS", "studente.1: no section SYNOPSIS")
     prima = righe.index(".SH SYNOPSIS") + 1
     fine = next(n for n in range(prima, len(righe)) if righe[n].startswith(".SH "))
     detta = " ".join(re.sub(r"^\.(B|BR|I) ", "", testo_roff(r, "studente.1:%d" % (n + 1)))
                      for n, r in enumerate(righe[prima:fine], prima))
     nome = os.path.basename(programma[-1])
-    esito("SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
+    esito("studente.1, SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
           " arguments" % (prima + 1, detta, nome))
 
 
@@ -677,7 +697,7 @@ def frasi(testi):
         testo, inizi = testi[documento]
         m = re.search(modello, testo)
         if m is None:
-            esito("a sentence that quotes the program",
+            esito("%s, %s" % (documento, verifica.__name__),
                   "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
             continue
         # The line of the first quoted part, which a slip is likeliest to touch.
@@ -685,9 +705,9 @@ def frasi(testi):
         try:
             problemi = verifica(list(m.groups()))
         except Saltata as e:
-            saltato("%s:%d" % (documento, riga), e)
+            saltato("%s, %s" % (documento, verifica.__name__), "%s:%d" % (documento, riga), e)
             continue
-        esito("the sentence at %s:%d" % (documento, riga),
+        esito("%s, %s" % (documento, verifica.__name__),
               "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
 
 
@@ -714,7 +734,7 @@ with tempfile.TemporaryDirectory() as cartella:
             sessione("README.md", prima, righe, cartella)
             sessioni["README.md"] += 1
         else:
-            esito("README.md's examples", "README.md:%d: a block that is no session ($ COMMAND)" % prima)
+            esito("README.md, examples", "README.md:%d: a block that is no session ($ COMMAND)" % prima)
     for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
         if sezione == "DIAGNOSTICS":
             for numero, riga in enumerate(righe, prima):
@@ -724,12 +744,12 @@ with tempfile.TemporaryDirectory() as cartella:
             sessione("studente.1", prima, righe, cartella)
             sessioni["studente.1"] += 1
         elif sezione == "EXAMPLES":
-            esito("studente.1's EXAMPLES", "studente.1:%d: a block that is no session ($ COMMAND)" % prima)
+            esito("studente.1, EXAMPLES", "studente.1:%d: a block that is no session ($ COMMAND)" % prima)
     for documento, quante in sessioni.items():
         if quante == 0:
-            esito("the sessions of %s" % documento, "%s: no session ($ COMMAND) found" % documento)
+            esito("%s, examples" % documento, "%s: no session ($ COMMAND) found" % documento)
     if diagnostiche == 0:
-        esito("DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
+        esito("studente.1, DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
     sinossi(testi["studente.1"])
     sessione_windows(testi[GUIDA])
     citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))

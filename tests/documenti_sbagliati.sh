@@ -7,16 +7,23 @@
 # document brings: a status, a printed form, the synopsis, an error line
 # quoted in prose, a bound.
 #
-# usage: documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]
+# usage: [VERIFICA=CHECK] documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]
+# VERIFICA names a program to run in place of documenti.py, with its
+# arguments, as the wrong one (cieco.sh) that checks this script.
 # Ends on "sbagliati: N passed, M failed", a slip passed when it was caught,
-# after a FAIL line for each slip that went unseen and the command that
-# runs it all again.
+# after what the documents' check said, indented, a FAIL line for each
+# slip that went unseen, and the command that runs it all again. Status 0
+# when every slip was caught, 2 for a usage error, else 1.
 set -u
+[[ $# -ge 2 ]] || { echo "usage: documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]" >&2; exit 2; }
 sorgenti=$1
 shift
+if [[ -n ${VERIFICA-} ]]; then verifica=("$VERIFICA"); else verifica=(python3 "$(dirname "$0")/documenti.py"); fi
 guida=rilascio/LEGGIMI-windows.txt.in
 
-# document, the text, what it becomes; a tab apart.
+# document, the text, what it becomes; a tab apart. An error line quoted
+# in prose is the program's whole line or that line up to its bracketed
+# end, so one cut short is a slip.
 sbagli="\
 README.md	| 127 |	| 126 |
 README.md	like \`-0\`	like \`0\`
@@ -28,6 +35,7 @@ studente.1	.B studente	.B studente [FILE]
 studente.1	(status 129	(status 130
 studente.1	a million as 1e+06	a million as 1000000
 studente.1	.B eta mancante	.B altezza mancante
+studente.1	.B memoria esaurita	.B memoria esau
 studente.1	cut after 40 bytes	cut after 41 bytes
 studente.1	for example, Is a directory	for example, Is a folder
 $guida	to 2147483647	to 2147483646
@@ -60,7 +68,7 @@ while IFS=$'\t' read -r documento testo sbaglio; do
   attesi+=("$documento:$numero	$testo	$sbaglio")
 done <<<"$sbagli"
 
-python3 "$(dirname "$0")/documenti.py" "$tmp" "$@" >"$tmp/esito"
+"${verifica[@]}" "$tmp" "$@" >"$tmp/esito"
 for atteso in "${attesi[@]}"; do
   IFS=$'\t' read -r dove testo sbaglio <<<"$atteso"
   if grep -qE -- "^FAIL .*${dove//./\\.}([^0-9]|\$)" "$tmp/esito"; then
@@ -71,9 +79,16 @@ for atteso in "${attesi[@]}"; do
 done
 if ((${#falliti[@]})); then
   echo "what the documents' check said of the wrong documents:"
-  cat "$tmp/esito"
+  sed 's/^/    /' "$tmp/esito"
   printf '%s\n' "${falliti[@]}"
-  printf 'again: bash %q %q' "$0" "$sorgenti"; printf ' %q' "$@"; echo
+  radice=$(cd "$(dirname "$0")/.." && pwd)
+  incollato=()
+  for parola in "$0" "$sorgenti" "$@"; do
+    parola=${parola#"$radice"/}
+    [[ $parola == "$radice" ]] && parola=.
+    incollato+=("$(printf '%q' "$parola")")
+  done
+  printf 'again: %sbash %s\n' "${VERIFICA:+VERIFICA=$(printf '%q' "${VERIFICA#"$radice"/}") }" "${incollato[*]}"
 fi
 echo "sbagliati: $passati passed, ${#falliti[@]} failed"
 ((${#falliti[@]} == 0 && passati > 0))

@@ -2,7 +2,7 @@
 # Runs the program as a user would on the cases of one group, and checks its
 # standard output byte for byte, its standard error and its exit status.
 #
-# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--only CASE] GROUP PROGRAM [ARGUMENT...]
+# usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--no-skip] [--only CASE] GROUP PROGRAM [ARGUMENT...]
 #   --windows          the program is a Windows build: its C library draws
 #                      other grades and words some errors' reasons otherwise,
 #                      its lines end in CR LF, and it may write an exponent
@@ -18,6 +18,7 @@
 #                      with LD_PRELOAD, brings faults to standard input: a
 #                      read that fails, SIGKILL at a chosen byte, a seek that
 #                      fails; without it, the cases that need it are skipped
+#   --no-skip          a build that can run every case: one skipped fails
 #   --only CASE        prepare and run only the case of that name, for a
 #                      program that is slow to start or a case to look at;
 #                      a name no case of GROUP has ends the script with a
@@ -26,15 +27,18 @@
 # terminale; the cases of resto are in resto.sh, which this script sources.
 # A case that this build cannot run is reported as skipped, with the reason,
 # and counted: the last line is "GROUP: N passed, M failed, K skipped"
-# (terminale, handed on to terminale.py, has none to skip, nor the count).
-# A failed case's FAIL line is followed by "  again: COMMAND", which runs
-# that case alone when pasted from the project root, and a "failed: CASE"
-# line for each comes before the count.
+# (terminale, handed on to terminale.py, has none to skip). A failed case's
+# FAIL line names the case and the line it is written at, and is followed
+# by "  again: COMMAND", which runs that case alone when pasted from the
+# project root; a "failed: CASE" line for each comes before the count.
+# Status 0 when a case passed and none failed, 77 when every case was
+# skipped, 2 for a usage error, else 1.
 set -u
 
 windows=0
 bit32=0
 limite_memoria=1
+senza_salti=0
 guasto=
 solo=
 opzioni=() # this run's options but --only, for the command that reruns a case
@@ -43,6 +47,7 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --windows) windows=1 ;;
     --32-bit) bit32=1 ;;
     --no-memory-limit) limite_memoria=0 ;;
+    --no-skip) senza_salti=1 ;;
     --read-fault) guasto=$2; opzioni+=("$1" "$2"); shift 2; continue ;;
     --only) solo=$2; shift 2; continue ;;
     *) echo "e2e.sh: unknown option $1" >&2; exit 2 ;;
@@ -50,7 +55,7 @@ while [[ $# -gt 0 && $1 == --* ]]; do
   opzioni+=("$1")
   shift
 done
-[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
+[[ $# -ge 2 ]] || { echo "usage: e2e.sh [--windows] [--32-bit] [--no-memory-limit] [--read-fault LIB] [--no-skip] [--only CASE] GROUP PROGRAM [ARGUMENT...]" >&2; exit 2; }
 gruppo=$1
 shift
 programma=("$@")
@@ -139,22 +144,31 @@ rapporto() {
   printf 'lo studente %s  di eta %s  e di altezza %s ha preso un voto di %s\n%s\n%s\n' "$1" "$2" "$3" "${voti[@]}"
 }
 
-# Whether to run the case NAME, whose name then is $caso: not when --only
-# chose another, nor where WHY_NOT, when given, says why this build cannot
-# run it, which is reported as a skip and counted. A case prepares its input
-# only once this has said yes: caso NAME [WHY_NOT] && ...
+# Whether to run the case NAME, whose name then is $caso, and the file and
+# line it is written at $dove (where the call that got here was made at a
+# file's top level): not when --only chose another, nor where WHY_NOT, when
+# given, says why this build cannot run it, which is reported as a skip and
+# counted (with --no-skip, as a failure). A case prepares its input only
+# once this has said yes: caso NAME [WHY_NOT] && ...
 trovato=0
 nomi=()
 caso() {
+  local i=0
   nomi+=("$1")
   [[ -z $solo || $1 == "$solo" ]] || return 1
   trovato=1
   caso=$1
-  if [[ -n ${2-} ]]; then
+  while [[ ${FUNCNAME[i + 1]} != main && ${FUNCNAME[i + 1]} != source ]]; do i=$((i + 1)); done
+  dove=${BASH_SOURCE[i + 1]#"$radice"/}:${BASH_LINENO[i]}
+  if [[ -z ${2-} ]]; then
+    return 0
+  elif ((senza_salti)); then
+    esito "$1" "skipped in a build that must run every case: $2"
+  else
     saltati=$((saltati + 1))
     printf 'SKIP %s: %s\n' "$1" "$2"
-    return 1
   fi
+  return 1
 }
 
 # Words as a shell pasted them from the project root would take them back,
@@ -189,7 +203,7 @@ esito() {
     falliti=$((falliti + 1))
     rifare+=("$1")
     incollabile "$1"
-    printf 'FAIL %s: %s\n  again: %s %s %s\n' "$1" "${2%; }" "$prima_del_caso" "$incollato" "$dopo_il_caso"
+    printf 'FAIL %s (%s): %s\n  again: %s %s %s\n' "$1" "$dove" "${2%; }" "$prima_del_caso" "$incollato" "$dopo_il_caso"
   fi
 }
 
@@ -543,4 +557,4 @@ if [[ -n $solo ]] && ((!trovato)); then
 fi
 if ((falliti)); then printf 'failed: %s\n' "${rifare[@]}"; fi
 echo "$gruppo: $passati passed, $falliti failed, $saltati skipped"
-((falliti == 0 && passati > 0))
+if ((falliti > 0 || passati + saltati == 0)); then exit 1; elif ((passati == 0)); then exit 77; fi

@@ -8,13 +8,18 @@ within 1.25 times the name, so a long name is never held twice over, and
 reach the name at least, or nothing was measured. Memory, unlike time,
 comes out the same on every run.
 
-usage: memoria.py [--skip REASON] PROGRAM [ARGUMENT...]
+usage: memoria.py [--skip REASON] [--only CASE] PROGRAM [ARGUMENT...]
   --skip REASON  this build cannot measure the program alone (sanitizers,
                  valgrind, an emulator): say why and exit 77, which ctest
                  reports as skipped
+  --only CASE    run only the case of that name; a name no case has is a
+                 usage error, status 2
+A failed case's FAIL line is followed by the command that runs it alone,
+pasted from the project root, and named again before the count.
 """
 import os
 import resource
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -31,10 +36,21 @@ CASI = [
     ("64 MiB through a pipe, address space 512 MiB", 64 * MIB, False, 512 * MIB),
 ]
 
-if sys.argv[1:2] == ["--skip"]:
-    print("SKIP: peak memory not measured: %s" % sys.argv[2])
+argomenti = sys.argv[1:]
+if argomenti[:1] == ["--skip"]:
+    print("SKIP: peak memory not measured: %s" % argomenti[1])
     sys.exit(77)
-programma = sys.argv[1:]
+solo = None
+if argomenti[:1] == ["--only"]:
+    solo, argomenti = argomenti[1], argomenti[2:]
+    CASI = [c for c in CASI if c[0] == solo]
+    if not CASI:
+        print("memoria.py: no case is called %r" % solo, file=sys.stderr)
+        sys.exit(2)
+programma = argomenti
+if not programma:
+    print("usage: memoria.py [--skip REASON] [--only CASE] PROGRAM [ARGUMENT...]", file=sys.stderr)
+    sys.exit(2)
 
 
 def scrivi_ingresso(f, nome):
@@ -73,7 +89,14 @@ def esegui(nome, da_file, spazio):
         return p.returncode, uso.ru_maxrss * 1024, errori.read()
 
 
-passati = falliti = 0
+def incollabile(parole):
+    """Words as a shell pasted them from the project root takes them back."""
+    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    return " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice + os.sep) else p)
+                    for p in parole)
+
+
+passati, falliti = 0, []
 for caso, nome, da_file, spazio in CASI:
     stato, picco, errori = esegui(nome, da_file, spazio)
     rapporto = picco / nome
@@ -86,9 +109,12 @@ for caso, nome, da_file, spazio in CASI:
     if stato != 0 or errori:
         problemi.append("status %d, standard error %r" % (stato, errori[:300]))
     if problemi:
-        falliti += 1
+        falliti.append(caso)
         print("FAIL %s: %s" % (caso, "; ".join(problemi)))
+        print("  again: %s" % incollabile(["python3", os.path.abspath(__file__), "--only", caso] + programma))
     else:
         passati += 1
-print("memoria: %d passed, %d failed" % (passati, falliti))
-sys.exit(1 if falliti else 0)
+for caso in falliti:
+    print("failed: %s" % caso)
+print("memoria: %d passed, %d failed" % (passati, len(falliti)))
+sys.exit(1 if falliti or not passati else 0)

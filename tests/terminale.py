@@ -5,6 +5,9 @@ its end-of-input key (Ctrl-D). Checks the whole screen byte for byte, that
 the program ends by itself with the terminal still open, and its status.
 
 usage: terminale.py [--only CASE] GRADE GRADE GRADE PROGRAM [ARGUMENT...]
+A failed case's FAIL line is followed by the command that runs it alone,
+pasted from the project root, and named again before the count. Status 0
+when every case passed, 2 for a usage error (a name no case has), else 1.
 """
 import os
 import pty
@@ -23,6 +26,9 @@ if argomenti[:1] == ["--only"]:
     solo, argomenti = argomenti[1], argomenti[2:]
 voti = argomenti[0:3]
 programma = argomenti[3:]
+if not programma:
+    print("usage: terminale.py [--only CASE] GRADE GRADE GRADE PROGRAM [ARGUMENT...]", file=sys.stderr)
+    sys.exit(2)
 P = [b"inserisci nome person \r\n", b"inserisci eta person \r\n", b"inserisci altezza person \r\n"]
 
 
@@ -70,7 +76,6 @@ def esegui(passi):
             break
         for parte in digitato:
             os.write(fd, tasti.get(parte, parte) if isinstance(parte, str) else parte)
-            time.sleep(0.05)
     if problema is None:
         leggi(lambda s: False)
         if aperto:
@@ -136,4 +141,4 @@ for nome, passi, atteso, stato_atteso in casi:
 for nome in falliti:
     print("failed: %s" % nome)
 print("terminale: %d passed, %d failed" % (passati, len(falliti)))
-sys.exit(1 if falliti else 0)
+sys.exit(1 if falliti or not passati else 0)
