@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The documents' check made blind, for checking documenti_sbagliati.sh: it
-# runs documenti.py, and no FAIL line of it is seen, so every slip must go
-# unseen and fail that script.
-python3 "$(dirname "$0")/documenti.py" "$@" | grep -v '^FAIL '
+# A check of the documents that sees nothing, for checking
+# documenti_sbagliati.sh: given any documents, it says nothing and passes,
+# so every slip must go unseen and fail that script.
 exit 0

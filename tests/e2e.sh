@@ -208,7 +208,9 @@ esito() {
 }
 
 # The bytes FROM to TO of FILE, quoted, escaped as in a C string, with "..."
-# where the file has more before or after them: pezzo FILE FROM TO.
+# where the file has more before or after them, in $pezzo (a failed case
+# shows three, and in a check of the tests every case fails): pezzo FILE
+# FROM TO.
 pezzo() {
   local byte c s='' n=0
   if (($2 > 0)); then s=...; fi
@@ -216,8 +218,7 @@ pezzo() {
   # One byte past TO tells whether there is more.
   for byte in $(od -An -v -tx1 -j "$2" -N $(($3 - $2 + 1)) "$1"); do
     if ((++n > $3 - $2)); then
-      s+="'..."
-      printf '%s' "$s"
+      pezzo=$s"'..."
       return
     fi
     case $byte in
@@ -230,13 +231,14 @@ pezzo() {
       *) s+="\\x$byte" ;;
     esac
   done
-  printf '%s' "$s'"
+  pezzo=$s"'"
 }
 
-# Nothing when the files WANTED and GOT hold the same bytes; else WHAT
-# differs, the byte where (counted from 0), and the bytes around it as each
-# file has them (a line of standard error is short: all of it). A file that
-# is not there is empty.
+# Nothing when the files WANTED and GOT hold the same bytes; else, added to
+# $problemi, WHAT differs, the byte where (counted from 0), and the bytes
+# around it as each file has them (a line of standard error is short: all
+# of it). A file that is not there is empty. It runs in the caller's shell,
+# not in a command substitution: most cases compare three files.
 # usage: differenza WHAT WANTED GOT
 differenza() {
   local voluto=$2 avuto=$3 detto i da a
@@ -253,7 +255,10 @@ differenza() {
     i=0
   fi
   if [[ $1 == "standard error" ]]; then da=0 a=600; else da=$((i > 40 ? i - 40 : 0)) a=$((i + 80)); fi
-  printf '%s differs at byte %d: wanted %s, got %s; ' "$1" "$i" "$(pezzo "$voluto" "$da" "$a")" "$(pezzo "$avuto" "$da" "$a")"
+  pezzo "$voluto" "$da" "$a"
+  problemi+="$1 differs at byte $i: wanted $pezzo, "
+  pezzo "$avuto" "$da" "$a"
+  problemi+="got $pezzo; "
 }
 
 # Runs the program, as $programma has it, on $tmp/in with the given
@@ -280,14 +285,17 @@ verifica() {
       righe <"$voluto" >"$tmp/atteso.norm" && voluto=$tmp/atteso.norm
       come_scritto <"$fatto" >"$tmp/out.norm" && fatto=$tmp/out.norm
     fi
-    problemi+=$(differenza "standard output" "$voluto" "$fatto")
+    differenza "standard output" "$voluto" "$fatto"
   fi
   if [[ -n $errore_atteso ]]; then printf 'studente: %s%s' "$errore_atteso" "$fine_riga"; fi >"$tmp/err.atteso"
-  problemi+=$(differenza "standard error" "$tmp/err.atteso" "$tmp/err")
+  differenza "standard error" "$tmp/err.atteso" "$tmp/err"
   if [[ -n $resto_atteso ]]; then
-    problemi+=$(differenza "what the next reader got" "$resto_atteso" "$tmp/resto")
+    differenza "what the next reader got" "$resto_atteso" "$tmp/resto"
   fi
-  if [[ -n $problemi ]]; then problemi+="the input was $(pezzo "$tmp/in" 0 120)"; fi
+  if [[ -n $problemi ]]; then
+    pezzo "$tmp/in" 0 120
+    problemi+="the input was $pezzo"
+  fi
   esito "$caso" "$problemi"
 }
 
@@ -533,7 +541,7 @@ interattivo)
       printf '%s\n' "$riga" >>"$tmp/out"
     done
     come_scritto <"$tmp/out" >"$tmp/out.norm"
-    problemi+=$(differenza "the report" "$tmp/atteso" "$tmp/out.norm")
+    differenza "the report" "$tmp/atteso" "$tmp/out.norm"
     exec {scrivi}>&- {leggi}<&-
     wait "$pid"
     stato=$?
