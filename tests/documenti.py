@@ -1,31 +1,34 @@
 #!/usr/bin/env python3
-"""Holds the documents to the program: runs each session that README and the
-manual page show (a block whose first line is "$ COMMAND"), the Windows
-guide's session, and each error line of the manual page's DIAGNOSTICS, and
-compares what the program writes with the document byte for byte; checks
-each error line that the Windows guide quotes in its prose, and the manual
-page's SYNOPSIS; and checks each sentence of theirs that quotes what the
-program prints, accepts or ends with (the table FRASI) against a run. A difference names the document and the line. The
-texts come from the documents themselves, so a changed line of the program fails here until
-every document that quotes it follows, and a sentence reworded until FRASI
-follows it.
+"""Holds the documents to the program, as doctest and cram hold theirs.
 
-In a session, a line right after a prompt is what the user typed, unless
-the command feeds the program itself (a pipe or a redirection); the rest is
-what the program wrote, standard error where a terminal shows it.
+Examples: every block of README and of the manual page (outside
+DIAGNOSTICS) is examples, each a "$ COMMAND" line and what it writes,
+which is run and compared byte for byte; the commands of a block run in
+turn in one folder, so that a file one writes the next reads. A line
+right after a prompt is what the user typed, unless the command feeds the
+program itself (a pipe or a redirection); the rest is what was written,
+standard error where a terminal shows it. A command exits 0 unless it
+shows its status (`; echo $?`).
 
-Its own checks are checked: documenti_sbagliati.sh runs it on documents
-with slips, and tests/CMakeLists.txt on wrong programs.
+Besides: each error line of the manual page's DIAGNOSTICS, made by a run;
+the manual page's SYNOPSIS; the Windows guide's session and the error
+lines its prose quotes; and the sentences that no example can show (a rule
+in words, a key at a terminal, a signal, memory or the loader refused),
+each held by a pattern and a check in FRASI. With --windows, the Windows
+program's own ways: the guide's session with its grades, and FRASI_WINDOWS.
+A difference names the document and the line.
 
-usage: documenti.py [--no-memory-limit] [--no-skip] SOURCES PROGRAM [ARGUMENT...]
+usage: documenti.py [--no-memory-limit] [--no-skip] [--windows] SOURCES PROGRAM [ARGUMENT...]
   --no-memory-limit  skip the checks that limit the program's address space
   --no-skip          a build that can make every check: one skipped fails
-Each check is named by its document and what it checks ("README.md, $
-COMMAND", "studente.1, DIAGNOSTICS", "README.md, stati": a sentence by the
-function that checks it). Ends on "documenti: N passed, M failed, K
+  --windows          PROGRAM is the Windows program: its checks alone
+Each check is named by its document and what it checks ("README.md,
+examples", "studente.1, DIAGNOSTICS", "README.md, stati": a sentence by
+the function that checks it). Ends on "documenti: N passed, M failed, K
 skipped", after a "failed: CHECK" line for each failure and the command
 that runs it all again. Status 0 when a check passed and none failed, 2
-for a usage error, else 1.
+for a usage error, else 1. documenti_sbagliati.sh runs it on documents
+with slips, and tests/CMakeLists.txt on wrong programs.
 """
 import errno
 import functools
@@ -49,18 +52,31 @@ AL_TERMINALE = 10
 NOME, ALTEZZA, FRASE = 3, 5, 6
 PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
 GUIDA = "rilascio/LEGGIMI-windows.txt.in"
-VOTI_WINDOWS = ["12", "18", "5"]  # what the Windows runtime's rand draws
 
 argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
 senza_salti = "--no-skip" in argomenti
-argomenti = [a for a in argomenti if a not in ("--no-memory-limit", "--no-skip")]
+windows = "--windows" in argomenti
+argomenti = [a for a in argomenti if a not in ("--no-memory-limit", "--no-skip", "--windows")]
 if len(argomenti) < 2 or argomenti[0].startswith("--"):
-    print("usage: documenti.py [--no-memory-limit] [--no-skip] SOURCES PROGRAM [ARGUMENT...]", file=sys.stderr)
+    print("usage: documenti.py [--no-memory-limit] [--no-skip] [--windows] SOURCES PROGRAM [ARGUMENT...]",
+          file=sys.stderr)
     sys.exit(2)
 sorgenti, programma = argomenti[0], argomenti[1:]
 passati = saltati = 0
 falliti = []
+
+
+def esegui(comando, **opzioni):
+    """subprocess.run, with a Windows program's output as a native one's:
+    lines that end in LF, and an exponent of two digits at least."""
+    r = subprocess.run(comando, **opzioni)
+    if windows:
+        for flusso in ("stdout", "stderr"):
+            dati = getattr(r, flusso)
+            if dati:
+                setattr(r, flusso, re.sub(rb"e([+-])0(\d\d)", rb"e\1\2", dati.replace(b"\r\n", b"\n")))
+    return r
 
 
 def esito(caso, problema):
@@ -126,9 +142,10 @@ def blocchi_manuale(testo):
     return blocchi
 
 
-def confronta(documento, righe, scritto):
+def confronta(documento, righe, scritto, dopo=None):
     """Where the lines of a document, (number, text) each, and what the
-    program wrote part: the first line that differs, as both have it."""
+    program wrote part: the first line that differs, as both have it; more
+    written is named at the last line, or at `dopo` where none is shown."""
     fatte = scritto.splitlines(keepends=True)
     for i, (numero, riga) in enumerate(righe):
         attesa = (riga + "\n").encode()
@@ -136,12 +153,13 @@ def confronta(documento, righe, scritto):
         if fatta != attesa:
             return "%s:%d says %r, the program wrote %r" % (documento, numero, attesa, fatta)
     if len(fatte) > len(righe):
-        return "%s:%d: the program wrote more after it: %r" % (documento, righe[-1][0], fatte[len(righe)])
+        ultima = righe[-1][0] if righe else dopo
+        return "%s:%d: the program wrote more after it: %r" % (documento, ultima, fatte[len(righe)])
     return None
 
 
 def con_voti(scritto, voti):
-    """What a program wrote, with the grades of another C library."""
+    """What a program wrote, with the grades given in place of its own."""
     righe = scritto.split(b"\n")
     for i, riga in enumerate(righe):
         if riga.startswith(b"lo studente ") and i + 2 < len(righe):
@@ -166,7 +184,9 @@ def dividi(righe, prima, digitato=True):
 def sessione_windows(testo):
     """The guide's session: its indented block whose first line is a prompt
     of cmd's that starts the program, typed at a console, each answer after
-    its question; compared as a native run, with the Windows grades."""
+    its question. The grades are the Windows program's, compared in its
+    build; a native run is compared with the guide's grades in place of its
+    own."""
     righe = testo.split("\n")
     inizi = [n for n, r in enumerate(righe) if re.fullmatch(r"    \S*> studente\.exe", r)]
     if not inizi:
@@ -178,9 +198,16 @@ def sessione_windows(testo):
             break
         blocco.append(riga[4:])
     digitate, mostrate = dividi(blocco, inizi[0] + 1)
-    r = subprocess.run(programma, input="".join(d + "\n" for d in digitate).encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.STDOUT, timeout=ATTESA)
-    problema = confronta(GUIDA, mostrate, con_voti(r.stdout, VOTI_WINDOWS))
+    r = esegui(programma, input="".join(d + "\n" for d in digitate).encode(), stdout=subprocess.PIPE,
+               stderr=subprocess.STDOUT, timeout=ATTESA)
+    scritto = r.stdout
+    if not windows:
+        frase = [n for n, (_, riga) in enumerate(mostrate) if riga.startswith("lo studente ")]
+        if frase:
+            n = frase[0]
+            voti_detti = [mostrate[n][1].rsplit(" ", 1)[-1]] + [riga for _, riga in mostrate[n + 1:n + 3]]
+            scritto = con_voti(scritto, voti_detti)
+    problema = confronta(GUIDA, mostrate, scritto)
     if problema is None and r.returncode != 0:
         problema = "%s:%d: status %d, expected 0" % (GUIDA, inizi[0] + 1, r.returncode)
     esito("%s, the session" % GUIDA, problema)
@@ -199,7 +226,7 @@ def citazioni_windows(testo, inizi):
         riga = max(n for inizio, n in inizi if inizio <= m.start())
         parola = m.group(2).encode().decode("unicode_escape").encode("latin-1")
         ingresso = b"Zeta %s 1.65\n" if m.group(1) == "eta" else b"Zeta 20 %s\n"
-        r = subprocess.run(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        r = esegui(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=ATTESA)
         scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
         esito("%s, a quoted error line" % GUIDA, None if citata(r.stderr, detta) else
@@ -208,22 +235,32 @@ def citazioni_windows(testo, inizi):
         esito("%s, a quoted error line" % GUIDA, "%s: no error line quoted in its prose any longer" % GUIDA)
 
 
-def sessione(documento, prima, righe, cartella):
-    """A block that starts with "$ COMMAND", its first line at `prima`: the
-    command run by bash in `cartella`, whose `build/studente`, and whose
-    PATH's `studente`, is the program."""
-    comando = righe[0][2:]
-    # A command that feeds the program itself leaves the user nothing to type.
-    digitate, mostrate = dividi(righe, prima, "|" not in comando and "<" not in comando)
+def esempi(documento, prima, righe, cartella):
+    """A block of examples, its first line at `prima`: each "$ COMMAND" line
+    and the lines after it, up to the next one, which are what it writes.
+    The commands run in turn, each by bash in `cartella`, whose
+    `build/studente`, and whose PATH's `studente`, is the program, so that
+    a file one writes the next can read. A command exits 0, unless it shows
+    its status itself (`; echo $?`)."""
+    inizi = [i for i, riga in enumerate(righe) if riga.startswith("$ ")]
+    if not inizi or inizi[0] != 0:
+        return esito("%s, examples" % documento, "%s:%d: a block that is no example ($ COMMAND)" % (documento, prima))
     ambiente = dict(os.environ, PATH=os.path.join(cartella, "build") + os.pathsep + os.environ["PATH"])
-    r = subprocess.run(["bash", "-c", comando], input="".join(r + "\n" for r in digitate).encode(),
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cartella, env=ambiente,
-                       timeout=ATTESA)
-    problema = confronta(documento, mostrate, r.stdout)
-    voluto = 1 if any(riga.startswith("studente: ") for _, riga in mostrate) else 0
-    if problema is None and r.returncode != voluto:
-        problema = "%s:%d: status %d, expected %d" % (documento, prima, r.returncode, voluto)
-    esito("%s, $ %s" % (documento, comando), problema)
+    for i, fine in zip(inizi, inizi[1:] + [len(righe)]):
+        comando, numero = righe[i][2:], prima + i
+        caso = "%s, examples" % documento
+        if "ulimit -v" in comando and not limite_memoria:
+            saltato(caso, "%s:%d" % (documento, numero), "the program's address space cannot be limited in this build")
+            continue
+        # A command that feeds the program itself leaves the user nothing to type.
+        digitate, mostrate = dividi(righe[i:fine], numero, "|" not in comando and "<" not in comando)
+        r = subprocess.run(["bash", "-c", comando], input="".join(d + "\n" for d in digitate).encode(),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cartella, env=ambiente,
+                           timeout=ATTESA)
+        problema = confronta(documento, mostrate, r.stdout, numero)
+        if problema is None and r.returncode != 0:
+            problema = "%s:%d: status %d, which the example does not show" % (documento, numero, r.returncode)
+        esito(caso, problema)
 
 
 def limitata(byte):
@@ -270,7 +307,7 @@ def fai(ingresso, entrata, uscita, limite):
     for each way, as DIAGNOSTICS and the prose may ask for the same."""
     dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
     with open(uscita or os.devnull, "wb") as fuori:
-        r = subprocess.run(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
+        r = esegui(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
                            preexec_fn=limitata(limite) if limite else None, **dentro)
     if entrata:
         os.close(dentro["stdin"])
@@ -303,7 +340,7 @@ def diagnostica(numero, riga, cartella):
 
 def risposte(ingresso, argomenti=()):
     """The status and the lines of standard output of a run on `ingresso`."""
-    r = subprocess.run(programma + list(argomenti), input=ingresso.encode(), stdout=subprocess.PIPE,
+    r = esegui(programma + list(argomenti), input=ingresso.encode(), stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, timeout=ATTESA)
     return r.returncode, r.stdout.decode("latin-1").split("\n")
 
@@ -349,14 +386,6 @@ def accettate(formato):
     return accettate
 
 
-def un_milione(trovati):
-    return stampate([trovati[0], trovati[1]]) + stampate(["1e6", trovati[2]])
-
-
-def voti_windows(trovati):
-    return [] if trovati == VOTI_WINDOWS else ["the Windows runtime draws %s" % ", ".join(VOTI_WINDOWS)]
-
-
 def estremi(trovati):
     """The ages from the first to the second taken, and none past them; then
     the ages listed as taken, and those as refused, if given."""
@@ -374,7 +403,7 @@ def in_una_shell(segnale):
     if segnale == signal.SIGPIPE:
         lettore, scrittore = os.pipe()
         os.close(lettore)
-        stato = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
+        stato = esegui(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
                                timeout=ATTESA).returncode
         os.close(scrittore)
     else:
@@ -416,19 +445,16 @@ def bit(trovati):
     return estremi([-alto - 1, alto])
 
 
-def tra(voti):
-    """The grades, of this program or of another C library's, within a range."""
-    def tra(trovati):
-        dati = voti or voti_del_programma()
-        fuori = [v for v in dati if not (v.isdigit() and int(trovati[0]) <= int(v) <= int(trovati[1]))]
-        return ["the grade %s is outside" % v for v in fuori]
-    return tra
+def tra(trovati):
+    """The program's grades within a range."""
+    fuori = [v for v in voti_del_programma() if not (v.isdigit() and int(trovati[0]) <= int(v) <= int(trovati[1]))]
+    return ["the grade %s is outside" % v for v in fuori]
 
 
 def tagliata(trovati):
     """A word longer than the cut, quoted up to it and followed by the mark."""
     quanti, segno = int(trovati[0]), trovati[1]
-    r = subprocess.run(programma, input=b"Zeta %s 1.65\n" % (b"a" * (quanti + 10)), stdout=subprocess.DEVNULL,
+    r = esegui(programma, input=b"Zeta %s 1.65\n" % (b"a" * (quanti + 10)), stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE, timeout=ATTESA)
     citata = b'"%s"%s:' % (b"a" * quanti, segno.encode())
     return [] if citata in r.stderr else ["a word of %d bytes is quoted as in %r" % (quanti + 10, r.stderr)]
@@ -447,7 +473,7 @@ def caricatore(trovati):
     # Less than the C++ library alone maps, and more than the kernel needs
     # to start the loader.
     stretto = 1 << 20
-    r = subprocess.run(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    r = esegui(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        preexec_fn=limitata(stretto), timeout=ATTESA)
     problemi = [] if r.returncode == int(trovati[0]) else ["a program that cannot be loaded gives status %d"
                                                            % r.returncode]
@@ -469,7 +495,7 @@ def al_terminale(battute, a_righe=True):
             modi[3] &= ~termios.ICANON
             termios.tcsetattr(terminale, termios.TCSANOW, modi)
         os.write(padrone, battute)
-        r = subprocess.run(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        r = esegui(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            timeout=AL_TERMINALE)
         return r.returncode, r.stdout, r.stderr
     except subprocess.TimeoutExpired:
@@ -521,26 +547,12 @@ def esaurita(trovati):
     return [] if citata(errore, trovati[0]) else ["memory running out gives %r" % errore]
 
 
-def in_classe(ingresso):
-    """The line that ends a class loop on a file that holds `ingresso`:
-    the second run's, after the first has reported on its student."""
-    def in_classe(trovati):
-        with tempfile.TemporaryFile() as f:
-            f.write(ingresso)
-            f.seek(0)
-            for _ in range(2):
-                r = subprocess.run(programma, stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   timeout=ATTESA)
-        return [] if citata(r.stderr, trovati[0]) else ["on %r the loop stops with %r" % (ingresso, r.stderr)]
-    return in_classe
-
-
 def motivi(trovati):
     """The system's reasons that end the error lines of runs whose standard
     input is a directory or closed, and whose standard output is a full
     device or a file past its size limit: each word listed among them."""
     def motivo(uscita=subprocess.DEVNULL, prima=None, entrata=None):
-        r = subprocess.run(programma, stdin=entrata, input=None if entrata else b"Zeta 20 1.65\n", stdout=uscita,
+        r = esegui(programma, stdin=entrata, input=None if entrata else b"Zeta 20 1.65\n", stdout=uscita,
                            stderr=subprocess.PIPE, preexec_fn=prima, timeout=ATTESA)
         return r.stderr.decode("latin-1").rstrip("\n").rsplit(": ", 1)[-1]
 
@@ -557,12 +569,9 @@ def motivi(trovati):
             if m not in dati]
 
 
-def voti_qui_e_su_windows(trovati):
-    return voti(trovati[:3]) + voti_windows(trovati[3:])
-
-
-def cifre_e_un_milione(trovati):
-    return cifre(trovati[:1]) + un_milione(trovati[1:])
+def cifre_e_zeri(trovati):
+    """The digits, and how the smallest heights print, either sign."""
+    return cifre(trovati[:1]) + stampate(["1e-50", trovati[1]]) + stampate(["-1e-50", trovati[2]])
 
 
 CIFRE = {"five": 5, "six": 6, "seven": 7, "eight": 8}
@@ -580,7 +589,7 @@ def non_valida(trovati):
     one past what an integer holds."""
     problemi = []
     for parola, detta in zip(("venti", "99999999999"), trovati):
-        errore = subprocess.run(programma, input=b"Zeta %s 1.65\n" % parola.encode(), stdout=subprocess.DEVNULL,
+        errore = esegui(programma, input=b"Zeta %s 1.65\n" % parola.encode(), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, timeout=ATTESA).stderr
         if not errore.startswith(b"studente: eta %s: " % detta.encode()):
             problemi.append("the age %s gives %r" % (parola, errore))
@@ -593,45 +602,66 @@ def argomenti_ignorati(trovati):
     return [] if con == solo and solo[0] == 0 else ["with arguments it gives status %d and %r" % con]
 
 
-# The sentences that quote the program: the document, the sentence as a
-# pattern whose groups are the quoted parts, and the check of those parts,
-# which gives what is wrong. A sentence that no longer matches fails too.
+def fine_su_windows(trovati):
+    """The key that ends the input at a Windows console, then Enter: the
+    byte it puts in the input ends it, and the run stops at the answer that
+    is missing."""
+    errore = esegui(programma, input=b"Zeta\n" + tasto(trovati[0]) + b"\n", stdout=subprocess.DEVNULL,
+                    stderr=subprocess.PIPE, timeout=ATTESA).stderr
+    return [] if errore == b"studente: eta mancante (input terminato)\n" else ["typed at the age, it gives %r" % errore]
+
+
+def fine_in_un_file(trovati):
+    """The height the words before and after the key's byte give, the byte
+    inside the height."""
+    altezza = risposte("Zeta 20 %s%s%s\n" % (trovati[0], tasto(trovati[1]).decode(), trovati[2]))[1][ALTEZZA]
+    return [] if altezza == trovati[3] else ["it gives the height %r" % altezza]
+
+
+def senza_riga(trovati):
+    """A run whose output has no reader: SIGPIPE ends it, with no line or
+    with one, as the sentence says."""
+    lettore, scrittore = os.pipe()
+    os.close(lettore)
+    r = esegui(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.PIPE, timeout=ATTESA)
+    os.close(scrittore)
+    problemi = [] if r.returncode == -signal.SIGPIPE else ["it ends with status %d" % r.returncode]
+    if (trovati[0] == "no") != (r.stderr == b""):
+        problemi.append("it writes %r" % r.stderr)
+    return problemi
+
+
+# The sentences that say what the program does where no example can show
+# it: a rule in words, a key at a terminal, a signal, memory or the loader
+# refused, the Windows program's own ways. Each is the document, the
+# sentence as a pattern whose groups are the quoted parts, and the check of
+# those parts, which gives what is wrong. A sentence that no longer matches
+# fails too. FRASI_WINDOWS, of the Windows program's own ways, are checked
+# with that program, in its build, and only there.
 FRASI = [
-    ("README.md", r"the grades are always (\d+), (\d+) and (\d+)", voti),
-    ("README.md", r"\((`[^`]+`(?:, `[^`]+`)*); not (`[^`]+`(?: or `[^`]+`)*)\)(?=;\s+- the height)",
-     accettate("Zeta %s 1.65\n")),
-    ("README.md", r"\((`[^`]+`(?:, `[^`]+`)*); not (`[^`]+`)\), finite", accettate("Zeta 20 %s\n")),
-    ("README.md", r"`([^`]+)` comes out as `([^`]+)`", stampate),
-    ("README.md", r"such as `([^`]+)`, as `([^`]+)`", stampate),
-    ("README.md", r"\(`([^`]+)`, like `([^`]+)`,\s+as `([^`]+)`\)", stampate),
-    ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library, (\d+), (\d+) and"
-     r" (\d+) on Windows", voti_qui_e_su_windows),
-    ("studente.1", r"within the range of a 32-bit integer: (.+?), but not (.+?)\.\s", accettate("Zeta %s 1.65\n")),
-    ("studente.1", r"finite as a single-precision float: (.+?), but not (.+?)\.\s", accettate("Zeta 20 %s\n")),
-    ("studente.1", r"printed with (\w+) significant digits: (\S+) as (\S+), a million as ([^;]+);",
-     cifre_e_un_milione),
+    ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library", voti),
+    ("studente.1", r"printed with (\w+) significant digits; a height too small for a float as (\S+), or as (\S+) where"
+     r" it is negative", cifre_e_zeri),
     ("README.md", r"printed\s+with (\w+) significant digits", cifre),
-    ("studente.1", r"a height too small for a float, such as (\S+), as (\S+), and", stampate),
-    ("studente.1", r"and a negative one, such as (\S+) or (\S+), as (\S+)\.", stampate),
     ("README.md", r"\| (\d+) \| the report was written in full[^|]*\| \| (\d+) \| no report.*?\| (\d+) \+ N, in a shell \|"
      r" ended by signal N", stati),
     ("studente.1", r"(\d+) The report was written in full, .*? (\d+) No report, .*? a shell shows its status as (\d+)"
      r" plus the signal's number", stati),
-    (GUIDA, r"The grades are (\d+), (\d+) and (\d+) on every run", voti_windows),
     (GUIDA, r"The age is a whole number from (-?\d+) to (-?\d+) \((\S+), not (\S+ or \S+)\)", estremi),
     (GUIDA, r"not a comma \(([^()]*), not ([^()]*)\)", accettate("Zeta 20 %s\n")),
+    (GUIDA, r"printed with (\w+) significant digits, so", cifre),
     (GUIDA, r"so (\S+) comes out as (\S+) \(or as", stampate),
     (GUIDA, r"PowerShell\) is:\s+(\d+)\s+the report was written in full\s+(\d+)\s+no report", stati),
-    ("README.md", r"within a (\d+)-bit integer", bit),
     ("studente.1", r"within the range of a (\d+)-bit integer", bit),
-    ("studente.1", r"three exam grades between (\d+) and (\d+)", tra(None)),
-    (GUIDA, r"three exam grades between (\d+) and (\d+)", tra(VOTI_WINDOWS)),
+    ("studente.1", r"three exam grades between (\d+) and (\d+)", tra),
     ("studente.1", r"the word is cut after (\d+) bytes, followed by (\S+) when longer", tagliata),
-    ("README.md", r"out-of-memory killer ends the program first \(status (\d+)\)", ucciso_da(signal.SIGKILL)),
+    ("README.md", r"out-of-memory killer\s+may end the program before memory runs out for it \(status (\d+)\)",
+     ucciso_da(signal.SIGKILL)),
     ("studente.1", r"out-of-memory killer may end the program instead, without a line \(status (\d+) in a shell\)",
      ucciso_da(signal.SIGKILL)),
     ("studente.1", r"SIGHUP, when its terminal hangs up \(status (\d+) in a shell\)", ucciso_da(signal.SIGHUP)),
     ("studente.1", r"whose reader has gone \(status (\d+) in a shell\)", ucciso_da(signal.SIGPIPE)),
+    ("README.md", r"by SIGPIPE, with (\w+)\s+line\.", senza_riga),
     ("README.md", r"\| (\d+) \| the system's loader could not start it, as under a very tight `ulimit -v`; the loader's"
      r" own line says why \|", caricatore),
     ("studente.1", r"(\d+) The system's loader could not start the program, as under a ulimit -v too tight for its"
@@ -643,17 +673,20 @@ FRASI = [
      senza_righe),
     ("studente.1", r"After part of a word, (Ctrl-\w) hands over what was typed without ending the word, so what is"
      r" typed next goes on with it; a second (Ctrl-\w) ends the word and the input\.", a_meta_parola),
-    ("README.md", r"Arguments are ignored\.", argomenti_ignorati),
-    ("README.md", r"Memory that runs out is the line `([^`]+)`", esaurita),
     ("studente.1", r"Running out of memory is the line (.+?) where the system refuses memory", esaurita),
-    ("README.md", r"the loop stops with\s+`([^`]+)` once the file ends", in_classe(b"Ada 30 1.5\n")),
-    ("studente.1", r"The loop stops with (.+?) once the file ends", in_classe(b"Ada 30 1.5\n")),
-    ("studente.1", r"zeros after its line end make a name, so the loop stops with (.+?) instead",
-     in_classe(b"Ada 30 1.5\n\0\0\0\0")),
     ("studente.1", r"no number of the kind asked for is (.+?), a number beyond what the answer can hold is (.+?)\.",
      non_valida),
     ("studente.1", r"in the C library's words: with the GNU C library, for example, (.+?)\.(?:\s|$)", motivi),
     ("studente.1", r"Arguments are ignored\.", argomenti_ignorati),
+]
+FRASI_WINDOWS = [
+    ("studente.1", r"with the GNU C library, (\d+), (\d+) and (\d+) on Windows", voti),
+    (GUIDA, r"The grades are (\d+), (\d+) and (\d+) on every run", voti),
+    (GUIDA, r"Press (Ctrl-\w), then Enter, to end the input", fine_su_windows),
+    (GUIDA, r"so (\S+), (Ctrl-\w), (\S+) gives the height (\S+),", fine_in_un_file),
+    ("studente.1", r"wherever it stands: (\S+), (Ctrl-\w), (\S+) gives the\s+height (\S+)\.", fine_in_un_file),
+    ("README.md", r"\((Ctrl-\w), then Enter, at a Windows console\)", fine_su_windows),
+    (GUIDA, r"three exam grades between (\d+) and (\d+)", tra),
 ]
 
 
@@ -692,8 +725,8 @@ def sinossi(testo):
           " arguments" % (prima + 1, detta, nome))
 
 
-def frasi(testi):
-    for documento, modello, verifica in FRASI:
+def frasi(testi, tabella):
+    for documento, modello, verifica in tabella:
         testo, inizi = testi[documento]
         m = re.search(modello, testo)
         if m is None:
@@ -713,7 +746,7 @@ def frasi(testi):
 
 with tempfile.TemporaryDirectory() as cartella:
     os.mkdir(os.path.join(cartella, "build"))
-    # The sessions run in the folder, where the program is build/studente;
+    # The examples run in the folder, where the program is build/studente;
     # a word with a slash in it is a path, the rest is found as a shell does.
     parole = [os.path.abspath(p) if os.sep in p else p for p in programma]
     lanciatore = os.path.join(cartella, "build", "studente")
@@ -724,36 +757,34 @@ with tempfile.TemporaryDirectory() as cartella:
     for documento in ("README.md", "studente.1", GUIDA):
         with open(os.path.join(sorgenti, documento), encoding="utf-8") as f:
             testi[documento] = f.read()
-    # Each part read here must yield its cases: a block that is no session
-    # where sessions are shown, or a part gone, fails instead of passing
-    # unseen.
-    sessioni = {"README.md": 0, "studente.1": 0}
-    diagnostiche = 0
-    for prima, righe in blocchi_readme(testi["README.md"]):
-        if righe and righe[0].startswith("$ "):
-            sessione("README.md", prima, righe, cartella)
-            sessioni["README.md"] += 1
-        else:
-            esito("README.md, examples", "README.md:%d: a block that is no session ($ COMMAND)" % prima)
-    for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
-        if sezione == "DIAGNOSTICS":
-            for numero, riga in enumerate(righe, prima):
-                diagnostica(numero, riga, cartella)
-                diagnostiche += 1
-        elif righe and righe[0].startswith("$ "):
-            sessione("studente.1", prima, righe, cartella)
-            sessioni["studente.1"] += 1
-        elif sezione == "EXAMPLES":
-            esito("studente.1, EXAMPLES", "studente.1:%d: a block that is no session ($ COMMAND)" % prima)
-    for documento, quante in sessioni.items():
-        if quante == 0:
-            esito("%s, examples" % documento, "%s: no session ($ COMMAND) found" % documento)
-    if diagnostiche == 0:
-        esito("studente.1, DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
-    sinossi(testi["studente.1"])
-    sessione_windows(testi[GUIDA])
-    citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
-    frasi({d: testo_di(d, t) for d, t in testi.items()})
+    if windows:
+        # The Windows program's own ways, which only it can show.
+        sessione_windows(testi[GUIDA])
+        frasi({d: testo_di(d, t) for d, t in testi.items()}, FRASI_WINDOWS)
+    else:
+        # Each part read here must yield its cases: a block that is no
+        # example where examples are shown, or a part gone, fails instead
+        # of passing unseen.
+        diagnostiche = 0
+        esempi_di = {"README.md": blocchi_readme(testi["README.md"]), "studente.1": []}
+        for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
+            if sezione == "DIAGNOSTICS":
+                for numero, riga in enumerate(righe, prima):
+                    diagnostica(numero, riga, cartella)
+                    diagnostiche += 1
+            else:
+                esempi_di["studente.1"].append((prima, righe))
+        for documento, blocchi in esempi_di.items():
+            for prima, righe in blocchi:
+                esempi(documento, prima, righe, cartella)
+            if not blocchi:
+                esito("%s, examples" % documento, "%s: no example ($ COMMAND) found" % documento)
+        if diagnostiche == 0:
+            esito("studente.1, DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
+        sinossi(testi["studente.1"])
+        sessione_windows(testi[GUIDA])
+        citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))
+        frasi({d: testo_di(d, t) for d, t in testi.items()}, FRASI)
 
 # The checks cannot run one at a time: the run to see again is the whole,
 # as a shell pasted it from the project root takes it back.

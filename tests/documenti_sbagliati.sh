@@ -4,8 +4,9 @@
 # with the slips below (the first line holding the text is changed), must
 # fail documenti.py, each slip by a FAIL line of its own that names the
 # document and the changed line. The slips are of the kinds a reworded
-# document brings: a status, a printed form, the synopsis, an error line
-# quoted in prose, a bound.
+# document brings, in its examples and in the sentences held otherwise: a
+# status, a printed form, the synopsis, an error line quoted in prose, a
+# bound, a line written or not.
 #
 # usage: [VERIFICA=CHECK] documenti_sbagliati.sh SOURCES PROGRAM [ARGUMENT...]
 # VERIFICA names a program to run in place of documenti.py, with its
@@ -26,19 +27,20 @@ guida=rilascio/LEGGIMI-windows.txt.in
 # end, so one cut short is a slip.
 sbagli="\
 README.md	| 127 |	| 126 |
-README.md	like \`-0\`	like \`0\`
 README.md	with six significant	with seven significant
-README.md	within a 32-bit integer	within a 64-bit integer
-README.md	\`memoria esaurita\`	\`memoria finita\`
-README.md	\`nome mancante\` once	\`eta mancante\` once
+README.md	by SIGPIPE, with no	by SIGPIPE, with its
+README.md	1.23457	1.234568
+README.md	studente: memoria esaurita	studente: memoria finita
 studente.1	.B studente	.B studente [FILE]
 studente.1	(status 129	(status 130
-studente.1	a million as 1e+06	a million as 1000000
-studente.1	.B eta mancante	.B altezza mancante
-studente.1	.B memoria esaurita	.B memoria esau
+studente.1	within the range of a 32-bit	within the range of a 64-bit
+studente.1	20abc 1	20abc 0
+studente.1	1e+06	1000000
 studente.1	cut after 40 bytes	cut after 41 bytes
 studente.1	for example, Is a directory	for example, Is a folder
+studente.1	.B memoria esaurita	.B memoria esau
 $guida	to 2147483647	to 2147483646
+$guida	printed with six significant	printed with five significant
 $guida	comes out as 1e+06	comes out as 1000000
 $guida	0   the report was written	2   the report was written
 $guida	eta non valida: \"\\x002	eta fuori intervallo: \"\\x002"
