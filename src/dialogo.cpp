@@ -21,9 +21,9 @@ namespace {
 // Why a run ends without its report: the message becomes the error line,
 // followed by the system's reason where a call failed.
 struct fallimento : std::runtime_error {
-    explicit fallimento(const std::string& messaggio, int codice = 0)
-        : std::runtime_error(messaggio), codice(codice) {}
-    int codice; // errno of the call that failed, or 0
+    explicit fallimento(const std::string& messaggio, int motivo = 0)
+        : std::runtime_error(messaggio), motivo(motivo) {}
+    int motivo; // errno of the call that failed, or 0
 };
 
 const char* const errore_scrittura = "errore di scrittura sull'output standard";
@@ -79,11 +79,11 @@ const campo campo_altezza{"altezza", "un numero decimale con il punto, come 1.65
 
 // The line goes out in one write, so that runs sharing one standard error
 // keep their lines whole, and without allocating, since memory may be what
-// ran out. `codice` is the errno of a call that failed, or 0.
-int errore(const char* messaggio, int codice = 0) {
+// ran out.
+int errore(const char* messaggio, int motivo = 0) {
     char riga[512];
-    int n = codice != 0
-                ? std::snprintf(riga, sizeof riga, "studente: %s: %s\n", messaggio, std::strerror(codice))
+    int n = motivo != 0
+                ? std::snprintf(riga, sizeof riga, "studente: %s: %s\n", messaggio, std::strerror(motivo))
                 : std::snprintf(riga, sizeof riga, "studente: %s\n", messaggio);
     if (n < 0)
         return 1;
@@ -115,10 +115,10 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool (*chiudi)()) {
     // The one way a run stops: its input goes back where the run found it
     // or, once the student has been read whole, just past the student, so
     // that no run starts inside one; then the line that says why.
-    auto ferma = [&](const char* messaggio, int codice = 0) {
+    auto ferma = [&](const char* messaggio, int motivo = 0) {
         if (ingresso)
             ingresso->riavvolgi();
-        return errore(messaggio, codice);
+        return errore(messaggio, motivo);
     };
     try {
         ingresso.emplace(risposte, ctrl_z);
@@ -142,7 +142,7 @@ int dialogo(std::streambuf& risposte, bool ctrl_z, bool (*chiudi)()) {
             throw fallimento(errore_scrittura, errno);
         return 0;
     } catch (const fallimento& f) {
-        return ferma(f.what(), f.codice);
+        return ferma(f.what(), f.motivo);
     } catch (const std::ios_base::failure& f) {
         // How a file buffer reports a read that failed, as opposed to the
         // end of input, and how the reader reports a file it could not put

@@ -19,7 +19,7 @@
 namespace {
 
 // Whitespace as the "C" locale has it, the only locale this program runs in.
-bool spazio(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool bianco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool cifra(char c) { return c >= '0' && c <= '9'; }
 
@@ -45,7 +45,7 @@ const char* fine_parola(const char* da, const char* a) {
                 break;
         }
         for (const char* limite = da + std::min<std::ptrdiff_t>(a - da, 8); da != limite; ++da)
-            if (spazio(*da))
+            if (bianco(*da))
                 return da;
         if (da == a)
             return a;
@@ -93,7 +93,7 @@ class raccolta {
 public:
     bool vuota() const { return blocchi.empty(); }
 
-    void aggiungi(const char* da, const char* a, std::streambuf& sorgente) {
+    void aggiungi(const char* da, const char* a, std::streambuf& flusso) {
         // Where a string is small (32 bits), a name can outgrow it long
         // before memory runs out; no point reading any further then.
         if (static_cast<std::size_t>(a - da) > std::string().max_size() - totale)
@@ -101,7 +101,7 @@ public:
         while (da != a) {
             std::size_t in_mano = static_cast<std::size_t>(a - da);
             if (blocchi.empty() || blocchi.back().size() == blocchi.back().capacity())
-                apri(in_mano, sorgente);
+                apri(in_mano, flusso);
             std::string& blocco = blocchi.back();
             std::size_t n = std::min(in_mano, blocco.capacity() - blocco.size());
             blocco.append(da, n);
@@ -132,13 +132,13 @@ public:
 
 private:
     // Room for all the input that the source says is ready, so that a word
-    // read from a file lands in one block and is never copied again; at
+    // read from a file lands in one block and is never copied again. At
     // least as much again as the word so far, up to a full block, as a
-    // growing string would take, but without the copying; and, for a word
+    // growing string would take, but without the copying. And, for a word
     // past a block where reserved room is free, room for any word at all.
-    void apri(std::size_t in_mano, std::streambuf& sorgente) {
+    void apri(std::size_t in_mano, std::streambuf& flusso) {
         std::size_t minimo = std::max(in_mano, std::min(totale, dimensione_blocco));
-        std::streamsize pronti = std::max<std::streamsize>(sorgente.in_avail(), 0);
+        std::streamsize pronti = std::max<std::streamsize>(flusso.in_avail(), 0);
         std::size_t voluti = std::max(minimo, in_mano + static_cast<std::size_t>(pronti));
         if (totale >= dimensione_blocco)
             voluti = std::max(voluti, spazio_per_tutto());
@@ -154,8 +154,8 @@ private:
         // takes it in, so that the word stays in one piece: the copy holds
         // it twice over only for a moment, and only a few MiB of it.
         if (totale <= 2 * dimensione_blocco && blocco.capacity() - in_mano >= totale) {
-            for (std::string& prima : blocchi)
-                blocco += prima;
+            for (std::string& pezzo : blocchi)
+                blocco += pezzo;
             blocchi.clear();
         }
         blocchi.push_back(std::move(blocco));
@@ -167,20 +167,18 @@ private:
 
 } // namespace
 
-lettore::lettore(std::streambuf& sorgente, bool ctrl_z)
-    : sorgente(sorgente), buffer(dimensione_buffer), ctrl_z(ctrl_z),
-      partenza(sorgente.pubseekoff(0, std::ios_base::cur, std::ios_base::in)) {}
+lettore::lettore(std::streambuf& flusso, bool ctrl_z)
+    : flusso(flusso), buffer(dimensione_buffer), ctrl_z(ctrl_z),
+      partenza(flusso.pubseekoff(0, std::ios_base::cur, std::ios_base::in)) {}
 
-// Takes what the source says is ready, so that a file or a pipe is read in
-// pieces as large as the buffer, and waits only when nothing is, so a reply
-// is handled as soon as it has been typed. Once the input has ended it is
-// never read again: a terminal would wait for more after Ctrl-D.
+// Once the input has ended it is never read again: a terminal would wait
+// for more after Ctrl-D.
 bool lettore::riempi() {
     if (finito)
         return false;
-    std::streamsize pronti = sorgente.in_avail();
-    if (pronti == 0 && sorgente.sgetc() != std::streambuf::traits_type::eof())
-        pronti = std::max<std::streamsize>(sorgente.in_avail(), 1);
+    std::streamsize pronti = flusso.in_avail();
+    if (pronti == 0 && flusso.sgetc() != std::streambuf::traits_type::eof())
+        pronti = std::max<std::streamsize>(flusso.in_avail(), 1);
     if (pronti <= 0) {
         finito = true;
         return false;
@@ -188,7 +186,7 @@ bool lettore::riempi() {
     pronti = std::min(pronti, static_cast<std::streamsize>(buffer.size()));
     prima += static_cast<std::streamoff>(letti);
     inizio = 0;
-    letti = fine = static_cast<std::size_t>(sorgente.sgetn(buffer.data(), pronti));
+    letti = fine = static_cast<std::size_t>(flusso.sgetn(buffer.data(), pronti));
     finito = fine == 0;
     if (ctrl_z) {
         if (const void* z = std::memchr(buffer.data(), '\x1a', fine)) {
@@ -201,7 +199,7 @@ bool lettore::riempi() {
 
 std::optional<std::string> lettore::parola() {
     for (;;) {
-        while (inizio < fine && spazio(buffer[inizio]))
+        while (inizio < fine && bianco(buffer[inizio]))
             ++inizio;
         if (inizio < fine)
             break;
@@ -215,7 +213,7 @@ std::optional<std::string> lettore::parola() {
         inizio = static_cast<std::size_t>(a - buffer.data());
         if (lunga.vuota() && inizio < fine)
             return std::string(da, a);
-        lunga.aggiungi(da, a, sorgente);
+        lunga.aggiungi(da, a, flusso);
         if (inizio < fine || !riempi())
             return lunga.unisci();
     }
@@ -230,7 +228,7 @@ void lettore::restituisci() {
         return;
     std::streampos dopo = partenza + (prima + static_cast<std::streamoff>(inizio));
     errno = 0;
-    if (sorgente.pubseekpos(dopo, std::ios_base::in) == std::streampos(-1))
+    if (flusso.pubseekpos(dopo, std::ios_base::in) == std::streampos(-1))
         throw std::ios_base::failure("seek", std::error_code(errno, std::generic_category()));
     partenza = dopo;
     prima = 0;
@@ -239,7 +237,7 @@ void lettore::restituisci() {
 
 void lettore::riavvolgi() {
     if (partenza != std::streampos(-1) &&
-        sorgente.pubseekpos(partenza, std::ios_base::in) != std::streampos(-1)) {
+        flusso.pubseekpos(partenza, std::ios_base::in) != std::streampos(-1)) {
         prima = 0;
         inizio = fine = letti = 0;
     }

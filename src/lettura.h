@@ -15,7 +15,7 @@ public:
     // With `ctrl_z`, a Ctrl-Z byte ends the input wherever it stands, as
     // Windows' text mode ends it: a program that reads its input in binary
     // mode, to know exactly where it stands, still reads what a user typed.
-    lettore(std::streambuf& sorgente, bool ctrl_z);
+    lettore(std::streambuf& flusso, bool ctrl_z);
 
     // The next word, skipping the whitespace before it; nothing once the
     // input ends first. Each read takes what the source has ready, up to the
@@ -35,15 +35,17 @@ public:
     // system's reason): the words stay unread, and riavvolgi still goes back.
     void restituisci();
 
-    // Puts the source, where it can seek, back where this reader found it,
-    // or where restituisci last left it: the words read since then are
-    // unread again. Allocates nothing, since memory may be what ran out.
+    // Puts a source that can seek back where this reader found it, or where
+    // restituisci last left it: the words read since then are unread again.
+    // A file read by position never had its offset moved, which stays
+    // where it was; a pipe or a terminal cannot move, and keeps what was
+    // read. Allocates nothing, since memory may be what ran out.
     void riavvolgi();
 
 private:
     bool riempi();
 
-    std::streambuf& sorgente;
+    std::streambuf& flusso;
     std::vector<char> buffer;
     const bool ctrl_z;
     std::size_t inizio = 0; // the next byte to look at

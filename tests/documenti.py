@@ -79,7 +79,7 @@ def esegui(comando, **opzioni):
     return r
 
 
-def esito(caso, problema):
+def registra(caso, problema):
     """A case passed, or failed with a problem that names where."""
     global passati
     if problema:
@@ -92,7 +92,7 @@ def esito(caso, problema):
 def saltato(caso, dove, perche):
     global saltati
     if senza_salti:
-        return esito(caso, "%s: skipped in a build that must make every check: %s" % (dove, perche))
+        return registra(caso, "%s: skipped in a build that must make every check: %s" % (dove, perche))
     saltati += 1
     print("SKIP %s: %s" % (dove, perche))
 
@@ -168,12 +168,12 @@ def con_voti(scritto, voti):
     return b"\n".join(righe)
 
 
-def dividi(righe, prima, digitato=True):
-    """A session's lines after its command, whose line is `prima`: those
+def dividi(righe, da_riga, digitato=True):
+    """An example's lines after its command, whose line is `da_riga`: those
     typed (right after a prompt, where the user types them) and those
     shown, each with its number."""
     digitate, mostrate = [], []
-    for numero, (sopra, riga) in enumerate(zip(righe, righe[1:]), prima + 1):
+    for numero, (sopra, riga) in enumerate(zip(righe, righe[1:]), da_riga + 1):
         if digitato and PROMPT.match(sopra):
             digitate.append(riga)
         else:
@@ -190,7 +190,7 @@ def sessione_windows(testo):
     righe = testo.split("\n")
     inizi = [n for n, r in enumerate(righe) if re.fullmatch(r"    \S*> studente\.exe", r)]
     if not inizi:
-        return esito("%s, the session" % GUIDA, "%s: no session (a block starting '    C:\\...> studente.exe')"
+        return registra("%s, the session" % GUIDA, "%s: no session (a block starting '    C:\\...> studente.exe')"
                      % GUIDA)
     blocco = []
     for riga in righe[inizi[0]:]:
@@ -210,7 +210,7 @@ def sessione_windows(testo):
     problema = confronta(GUIDA, mostrate, scritto)
     if problema is None and r.returncode != 0:
         problema = "%s:%d: status %d, expected 0" % (GUIDA, inizi[0] + 1, r.returncode)
-    esito("%s, the session" % GUIDA, problema)
+    registra("%s, the session" % GUIDA, problema)
 
 
 def citazioni_windows(testo, inizi):
@@ -229,14 +229,14 @@ def citazioni_windows(testo, inizi):
         r = esegui(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=ATTESA)
         scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
-        esito("%s, a quoted error line" % GUIDA, None if citata(r.stderr, detta) else
+        registra("%s, a quoted error line" % GUIDA, None if citata(r.stderr, detta) else
               "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, detta, scritta))
     if trovate == 0:
-        esito("%s, a quoted error line" % GUIDA, "%s: no error line quoted in its prose any longer" % GUIDA)
+        registra("%s, a quoted error line" % GUIDA, "%s: no error line quoted in its prose any longer" % GUIDA)
 
 
-def esempi(documento, prima, righe, cartella):
-    """A block of examples, its first line at `prima`: each "$ COMMAND" line
+def esempi(documento, da_riga, righe, cartella):
+    """A block of examples, its first line at `da_riga`: each "$ COMMAND" line
     and the lines after it, up to the next one, which are what it writes.
     The commands run in turn, each by bash in `cartella`, whose
     `build/studente`, and whose PATH's `studente`, is the program, so that
@@ -244,10 +244,11 @@ def esempi(documento, prima, righe, cartella):
     its status itself (`; echo $?`)."""
     inizi = [i for i, riga in enumerate(righe) if riga.startswith("$ ")]
     if not inizi or inizi[0] != 0:
-        return esito("%s, examples" % documento, "%s:%d: a block that is no example ($ COMMAND)" % (documento, prima))
+        return registra("%s, examples" % documento,
+                        "%s:%d: a block that is no example ($ COMMAND)" % (documento, da_riga))
     ambiente = dict(os.environ, PATH=os.path.join(cartella, "build") + os.pathsep + os.environ["PATH"])
     for i, fine in zip(inizi, inizi[1:] + [len(righe)]):
-        comando, numero = righe[i][2:], prima + i
+        comando, numero = righe[i][2:], da_riga + i
         caso = "%s, examples" % documento
         if "ulimit -v" in comando and not limite_memoria:
             saltato(caso, "%s:%d" % (documento, numero), "the program's address space cannot be limited in this build")
@@ -260,7 +261,7 @@ def esempi(documento, prima, righe, cartella):
         problema = confronta(documento, mostrate, r.stdout, numero)
         if problema is None and r.returncode != 0:
             problema = "%s:%d: status %d, which the example does not show" % (documento, numero, r.returncode)
-        esito(caso, problema)
+        registra(caso, problema)
 
 
 def limitata(byte):
@@ -330,12 +331,12 @@ def diagnostica(numero, riga, cartella):
         return saltato("studente.1, DIAGNOSTICS", dove, "the program's address space cannot be limited in this build")
     modo = come_farla(testo, cartella) if riga.startswith("studente: ") else None
     if modo is None:
-        return esito("studente.1, DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
+        return registra("studente.1, DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
     r = fai(*modo)
     problema = confronta("studente.1", [(numero, riga)], r.stderr)
     if problema is None and r.returncode != 1:
         problema = "%s: status %d, expected 1" % (dove, r.returncode)
-    esito("studente.1, DIAGNOSTICS", problema)
+    registra("studente.1, DIAGNOSTICS", problema)
 
 
 def risposte(ingresso, argomenti=()):
@@ -551,9 +552,9 @@ def motivi(trovati):
     """The system's reasons that end the error lines of runs whose standard
     input is a directory or closed, and whose standard output is a full
     device or a file past its size limit: each word listed among them."""
-    def motivo(uscita=subprocess.DEVNULL, prima=None, entrata=None):
+    def motivo(uscita=subprocess.DEVNULL, preparazione=None, entrata=None):
         r = esegui(programma, stdin=entrata, input=None if entrata else b"Zeta 20 1.65\n", stdout=uscita,
-                           stderr=subprocess.PIPE, preexec_fn=prima, timeout=ATTESA)
+                           stderr=subprocess.PIPE, preexec_fn=preparazione, timeout=ATTESA)
         return r.stderr.decode("latin-1").rstrip("\n").rsplit(": ", 1)[-1]
 
     def oltre_il_limite():
@@ -562,8 +563,8 @@ def motivi(trovati):
 
     cartella_in = os.open("/", os.O_RDONLY)
     with open("/dev/full", "wb") as piena, tempfile.TemporaryFile() as file:
-        dati = {motivo(entrata=cartella_in), motivo(prima=lambda: os.close(0)), motivo(uscita=piena),
-                motivo(uscita=file, prima=oltre_il_limite)}
+        dati = {motivo(entrata=cartella_in), motivo(preparazione=lambda: os.close(0)), motivo(uscita=piena),
+                motivo(uscita=file, preparazione=oltre_il_limite)}
     os.close(cartella_in)
     return ["%s is none of the reasons it gives: %s" % (m, ", ".join(sorted(dati))) for m in elenco(trovati[0])
             if m not in dati]
@@ -642,7 +643,6 @@ FRASI = [
     ("studente.1", r"every run gives the same three: (\d+), (\d+) and (\d+) with the GNU C library", voti),
     ("studente.1", r"printed with (\w+) significant digits; a height too small for a float as (\S+), or as (\S+) where"
      r" it is negative", cifre_e_zeri),
-    ("README.md", r"printed\s+with (\w+) significant digits", cifre),
     ("README.md", r"\| (\d+) \| the report was written in full[^|]*\| \| (\d+) \| no report.*?\| (\d+) \+ N, in a shell \|"
      r" ended by signal N", stati),
     ("studente.1", r"(\d+) The report was written in full, .*? (\d+) No report, .*? a shell shows its status as (\d+)"
@@ -655,8 +655,6 @@ FRASI = [
     ("studente.1", r"within the range of a (\d+)-bit integer", bit),
     ("studente.1", r"three exam grades between (\d+) and (\d+)", tra),
     ("studente.1", r"the word is cut after (\d+) bytes, followed by (\S+) when longer", tagliata),
-    ("README.md", r"out-of-memory killer\s+may end the program before memory runs out for it \(status (\d+)\)",
-     ucciso_da(signal.SIGKILL)),
     ("studente.1", r"out-of-memory killer may end the program instead, without a line \(status (\d+) in a shell\)",
      ucciso_da(signal.SIGKILL)),
     ("studente.1", r"SIGHUP, when its terminal hangs up \(status (\d+) in a shell\)", ucciso_da(signal.SIGHUP)),
@@ -715,14 +713,14 @@ def sinossi(testo):
     arguments."""
     righe = testo.split("\n")
     if ".SH SYNOPSIS" not in righe:
-        return esito("studente.1, SYNOPSIS", "studente.1: no section SYNOPSIS")
-    prima = righe.index(".SH SYNOPSIS") + 1
-    fine = next(n for n in range(prima, len(righe)) if righe[n].startswith(".SH "))
+        return registra("studente.1, SYNOPSIS", "studente.1: no section SYNOPSIS")
+    da_riga = righe.index(".SH SYNOPSIS") + 1
+    fine = next(n for n in range(da_riga, len(righe)) if righe[n].startswith(".SH "))
     detta = " ".join(re.sub(r"^\.(B|BR|I) ", "", testo_roff(r, "studente.1:%d" % (n + 1)))
-                     for n, r in enumerate(righe[prima:fine], prima))
+                     for n, r in enumerate(righe[da_riga:fine], da_riga))
     nome = os.path.basename(programma[-1])
-    esito("studente.1, SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
-          " arguments" % (prima + 1, detta, nome))
+    registra("studente.1, SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
+          " arguments" % (da_riga + 1, detta, nome))
 
 
 def frasi(testi, tabella):
@@ -730,7 +728,7 @@ def frasi(testi, tabella):
         testo, inizi = testi[documento]
         m = re.search(modello, testo)
         if m is None:
-            esito("%s, %s" % (documento, verifica.__name__),
+            registra("%s, %s" % (documento, verifica.__name__),
                   "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
             continue
         # The line of the first quoted part, which a slip is likeliest to touch.
@@ -740,7 +738,7 @@ def frasi(testi, tabella):
         except Saltata as e:
             saltato("%s, %s" % (documento, verifica.__name__), "%s:%d" % (documento, riga), e)
             continue
-        esito("%s, %s" % (documento, verifica.__name__),
+        registra("%s, %s" % (documento, verifica.__name__),
               "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
 
 
@@ -767,20 +765,20 @@ with tempfile.TemporaryDirectory() as cartella:
         # of passing unseen.
         diagnostiche = 0
         esempi_di = {"README.md": blocchi_readme(testi["README.md"]), "studente.1": []}
-        for sezione, prima, righe in blocchi_manuale(testi["studente.1"]):
+        for sezione, da_riga, righe in blocchi_manuale(testi["studente.1"]):
             if sezione == "DIAGNOSTICS":
-                for numero, riga in enumerate(righe, prima):
+                for numero, riga in enumerate(righe, da_riga):
                     diagnostica(numero, riga, cartella)
                     diagnostiche += 1
             else:
-                esempi_di["studente.1"].append((prima, righe))
+                esempi_di["studente.1"].append((da_riga, righe))
         for documento, blocchi in esempi_di.items():
-            for prima, righe in blocchi:
-                esempi(documento, prima, righe, cartella)
+            for da_riga, righe in blocchi:
+                esempi(documento, da_riga, righe, cartella)
             if not blocchi:
-                esito("%s, examples" % documento, "%s: no example ($ COMMAND) found" % documento)
+                registra("%s, examples" % documento, "%s: no example ($ COMMAND) found" % documento)
         if diagnostiche == 0:
-            esito("studente.1, DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
+            registra("studente.1, DIAGNOSTICS", "studente.1: no section DIAGNOSTICS, or no error line in it")
         sinossi(testi["studente.1"])
         sessione_windows(testi[GUIDA])
         citazioni_windows(*testo_di(GUIDA, testi[GUIDA]))

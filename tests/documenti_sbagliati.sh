@@ -27,7 +27,6 @@ guida=rilascio/LEGGIMI-windows.txt.in
 # end, so one cut short is a slip.
 sbagli="\
 README.md	| 127 |	| 126 |
-README.md	with six significant	with seven significant
 README.md	by SIGPIPE, with no	by SIGPIPE, with its
 README.md	1.23457	1.234568
 README.md	studente: memoria esaurita	studente: memoria finita

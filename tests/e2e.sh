@@ -163,7 +163,7 @@ caso() {
   if [[ -z ${2-} ]]; then
     return 0
   elif ((senza_salti)); then
-    esito "$1" "skipped in a build that must run every case: $2"
+    registra "$1" "skipped in a build that must run every case: $2"
   else
     saltati=$((saltati + 1))
     printf 'SKIP %s: %s\n' "$1" "$2"
@@ -196,7 +196,7 @@ prima_del_caso+=$incollato
 incollabile "$gruppo" "${dato[@]}"
 dopo_il_caso=$incollato
 rifare=()
-esito() {
+registra() {
   if [[ -z $2 ]]; then
     passati=$((passati + 1))
   else
@@ -296,7 +296,7 @@ verifica() {
     pezzo "$tmp/in" 0 120
     problemi+="the input was $pezzo"
   fi
-  esito "$caso" "$problemi"
+  registra "$caso" "$problemi"
 }
 
 # verifica, with the program run by the ways given, shell functions that
@@ -476,7 +476,7 @@ grande)
       if [[ -n $corse ]] && ((kib >= corse + 1024)); then break; fi
     done
     [[ -n $corse || -n $problemi ]] || problemi="no limit up to 64 MiB let it run"
-    esito "$caso" "$problemi"
+    registra "$caso" "$problemi"
   fi
   if ((bit32)) && caso "name too long for a 32-bit string"; then
     # A 32-bit string holds at most 2^30 - 1 bytes: this name fits in
@@ -508,7 +508,7 @@ enorme)
     local stati=("${PIPESTATUS[@]}")
     [[ ${stati[0]} == 0 && ! -s $tmp/err ]] || problemi+="status ${stati[0]}, standard error '$(head -c 300 "$tmp/err")'; "
     [[ ${stati[1]} == 0 ]] || problemi+="standard output differs: $(head -c 200 "$tmp/cmp"); "
-    esito "$caso" "$problemi"
+    registra "$caso" "$problemi"
   }
   # More than one write can hand a runtime that counts it in an int
   # (Windows').
@@ -546,7 +546,7 @@ interattivo)
     wait "$pid"
     stato=$?
     [[ $stato == 0 && ! -s $tmp/err ]] || problemi+="status $stato, standard error '$(cat "$tmp/err")'; "
-    esito "$caso" "$problemi"
+    registra "$caso" "$problemi"
   fi
   ;;
 terminale)

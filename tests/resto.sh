@@ -56,7 +56,7 @@ senza_scritture="the numbers of write and writev on $(uname -m) are not known he
 
 # con on one open file shared by two readers in turn: the program, run by
 # the case's ways, and then cat, whose bytes go to $tmp/resto, to be
-# compared with $resto_atteso. The file is $tmp/in with the first $inizio
+# compared with $resto_atteso. The file is $tmp/in with the first $salto
 # bytes of $usato before it, which dd reads past before the program starts;
 # poi_cat_dal_dispositivo gives it as a loop device, so it must end on a
 # whole sector (see in_settori).
@@ -66,7 +66,7 @@ poi_cat_dal_dispositivo() { su_dispositivo=1 con_usato_davanti "$1" "$2" dal_dis
 
 con_usato_davanti() {
   mv "$tmp/in" "$tmp/in.caso"
-  { printf '%s' "${usato:0:inizio}"; cat "$tmp/in.caso"; } >"$tmp/in"
+  { printf '%s' "${usato:0:salto}"; cat "$tmp/in.caso"; } >"$tmp/in"
   con "$@"
   mv "$tmp/in.caso" "$tmp/in"
 }
@@ -88,9 +88,9 @@ in_settori() {
   local lunghezza
   lunghezza=$(wc -c <"$tmp/in")
   if [[ ${1-} == zeri ]]; then
-    head -c $((-(inizio + lunghezza) & (settore - 1))) /dev/zero >>"$tmp/in"
+    head -c $((-(salto + lunghezza) & (settore - 1))) /dev/zero >>"$tmp/in"
   else
-    ripeti $'\n' $((-(inizio + lunghezza) & (settore - 1))) >>"$tmp/in"
+    ripeti $'\n' $((-(salto + lunghezza) & (settore - 1))) >>"$tmp/in"
   fi
 }
 
@@ -100,7 +100,7 @@ sullo_stesso_file() (
     echo "resto.sh: standard input is no block device" >&2
     exit 125
   fi
-  if ((inizio > 0)); then dd bs="$inizio" count=1 of=/dev/null status=none; fi
+  if ((salto > 0)); then dd bs="$salto" count=1 of=/dev/null status=none; fi
   "$@"
   stato=$?
   cat >"$tmp/resto"
@@ -153,19 +153,19 @@ dopo_byte_nel_file_limitato() {
   limitato "$2" "${@:3}" >>"$tmp/limitato"
 }
 
-# Both ends of $tmp/tubo, a FIFO, on the descriptors $lettore and
-# $scrittore. The reader's end comes first, since opening a FIFO only to
+# Both ends of $tmp/tubo, a FIFO, on the descriptors $capo_lettura and
+# $capo_scrittura. The reader's end comes first, since opening a FIFO only to
 # write waits for a reader.
 apri_tubo() {
   # shellcheck disable=SC2094 # the two ends of one pipe
-  exec {lettore}<>"$tmp/tubo" {scrittore}>"$tmp/tubo"
+  exec {capo_lettura}<>"$tmp/tubo" {capo_scrittura}>"$tmp/tubo"
 }
 
 # Output into a pipe that has no reader.
 tubo_chiuso() (
   apri_tubo
-  exec {lettore}<&-
-  "$@" >&"$scrittore"
+  exec {capo_lettura}<&-
+  "$@" >&"$capo_scrittura"
 )
 
 ignora_sigpipe() (
@@ -185,13 +185,13 @@ su_tubo_pieno() (
   quante=$1 azione=$2
   shift 2
   apri_tubo
-  head -c $((16 * $(getconf PAGESIZE) - $(prompt "$quante" | righe | wc -c))) /dev/zero >&"$scrittore"
+  head -c $((16 * $(getconf PAGESIZE) - $(prompt "$quante" | righe | wc -c))) /dev/zero >&"$capo_scrittura"
   # A command in the background reads /dev/null unless told otherwise.
-  "$@" <&0 >&"$scrittore" {lettore}<&- {scrittore}>&- &
+  "$@" <&0 >&"$capo_scrittura" {capo_lettura}<&- {capo_scrittura}>&- &
   pid=$!
   bloccato "$pid"
   if [[ $azione == uccidi ]]; then kill -KILL "$bloccato"; fi
-  exec {lettore}<&- {scrittore}>&-
+  exec {capo_lettura}<&- {capo_scrittura}>&-
   wait "$pid"
 )
 
@@ -246,8 +246,8 @@ else
   serve_scritture=
 fi
 
-for inizio in 0 "${#usato}"; do
-  if ((inizio == 0)); then partenza="from the file's start"; else partenza="past a used student"; fi
+for salto in 0 "${#usato}"; do
+  if ((salto == 0)); then partenza="from the file's start"; else partenza="past a used student"; fi
   for dimensione in small large; do
     qui="$dimensione file, $partenza"
     # The student, and what follows it in the file.
@@ -304,7 +304,7 @@ for inizio in 0 "${#usato}"; do
     # the first read would bring with the name; in a large one past the
     # first read, in the name.
     if caso "the file to cat again after a read error, $qui" "$serve_guasto"; then
-      if [[ $dimensione == small ]]; then byte=$((inizio + ${#nome} + 1)); else byte=$((inizio + buffer)); fi
+      if [[ $dimensione == small ]]; then byte=$((salto + ${#nome} + 1)); else byte=$((salto + buffer)); fi
       file_e_resto "$studente$dopo" "$studente$dopo"
       prompt 1 >"$tmp/atteso"
       poi_cat 1 "$errore_di_lettura" con_guasti GUASTO_DA="$byte"
@@ -312,7 +312,7 @@ for inizio in 0 "${#usato}"; do
     # SIGKILL, as the OOM killer or a timeout sends it: in a small file at
     # the first read, in a large one past it, in the name.
     if caso "the file to cat again after a kill in the name, $qui" "$serve_guasto"; then
-      if [[ $dimensione == small ]]; then byte=$inizio; else byte=$((inizio + buffer)); fi
+      if [[ $dimensione == small ]]; then byte=$salto; else byte=$((salto + buffer)); fi
       file_e_resto "$studente$dopo" "$studente$dopo"
       prompt 1 >"$tmp/atteso"
       poi_cat 137 "" con_guasti GUASTO_UCCIDI="$byte" muto
@@ -322,7 +322,7 @@ for inizio in 0 "${#usato}"; do
     if caso "the rest to cat after a kill at the second student, $qui" "$serve_guasto"; then
       file_e_resto "$studente$dopo" "$dopo"
       { rapporto "$nome" 20 1.65; prompt 1; } >"$tmp/atteso"
-      poi_cat 137 "" poi_uccisa_al_byte $((inizio + ${#studente} + 1))
+      poi_cat 137 "" poi_uccisa_al_byte $((salto + ${#studente} + 1))
     fi
     # The height read, the seek past it fails: no report.
     if caso "the file to cat again after it could not be put past the height, $qui" "$serve_guasto"; then
@@ -477,7 +477,7 @@ for inizio in 0 "${#usato}"; do
   if caso "a block device whose last height ends it, a run per student until it ends, $partenza" \
     "$serve_dispositivo"; then
     primo='Zeta 20 1.65' ultimo='Ada 30 1.5'
-    { printf '%s' "$primo"; ripeti $'\n' $((settore - inizio - ${#primo} - ${#ultimo})); printf '%s' "$ultimo"; } >"$tmp/in"
+    { printf '%s' "$primo"; ripeti $'\n' $((settore - salto - ${#primo} - ${#ultimo})); printf '%s' "$ultimo"; } >"$tmp/in"
     : >"$resto_atteso"
     { rapporto Zeta 20 1.65; rapporto Ada 30 1.5; prompt 1; } >"$tmp/atteso"
     poi_cat_dal_dispositivo 0 "nome mancante (input terminato)" finche_riesce

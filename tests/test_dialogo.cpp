@@ -244,11 +244,11 @@ TEST_P(Resto, NextReaderStartsPastTheStudentOrAtIt) {
             EXPECT_EQ(classe.offset, static_cast<std::streamoff>(usati));
 #ifndef _WIN32
             // A student before, already used: the run starts past it.
-            const std::string prima = "Ada 30 1.5\n";
-            file_temporaneo vero(prima + file, static_cast<off_t>(prima.size()));
+            const std::string usato = "Ada 30 1.5\n";
+            file_temporaneo vero(usato + file, static_cast<off_t>(usato.size()));
             vigilato letto(vero);
             EXPECT_EQ(dialogo(letto, GetParam().ctrl_z), GetParam().stato);
-            EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + usati));
+            EXPECT_EQ(vero.offset(), static_cast<off_t>(usato.size() + usati));
             EXPECT_EQ(letto.spostamenti, 0);
 #endif
         }
@@ -280,19 +280,19 @@ TEST(Dialogo, FileThatAnnouncesNothing) {
         using file_posizionale::file_posizionale;
         std::streamsize showmanyc() override { return 0; }
     };
-    const std::string prima = "Ada 30 1.5\n";
+    const std::string usato = "Ada 30 1.5\n";
     // The first byte of each piece that underflow brings in.
     const std::size_t pezzo = file_posizionale::riserva_byte;
     std::string nome = "\xff" + std::string(2 * pezzo + 1000, 'n');
     nome[pezzo] = nome[2 * pezzo] = '\xff';
-    file_temporaneo vero(prima + nome + " 20 1.65\nBruno 21 1.7\n", static_cast<off_t>(prima.size()));
+    file_temporaneo vero(usato + nome + " 20 1.65\nBruno 21 1.7\n", static_cast<off_t>(usato.size()));
     muto file(vero.fd, file_posizionale::dove_sta(vero.fd));
     cattura output;
     scritture errori;
     EXPECT_EQ(dialogo(file, false), 0);
     EXPECT_THAT(output.str(), testing::StartsWith(prompt(3) + nome + "\n20\n1.65\nlo studente " + nome));
     EXPECT_TRUE(errori.pezzi.empty());
-    EXPECT_EQ(vero.offset(), static_cast<off_t>(prima.size() + nome.size() + 8));
+    EXPECT_EQ(vero.offset(), static_cast<off_t>(usato.size() + nome.size() + 8));
 }
 #endif
 

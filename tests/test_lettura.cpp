@@ -153,7 +153,8 @@ TEST(Lettore, ReadsAFileInWholeBuffers) {
     std::ofstream(percorso, std::ios::binary) << nome << " 20";
     ASSERT_TRUE(f.open(percorso, std::ios::in | std::ios::binary));
     EXPECT_EQ(tutte(f), (std::vector<std::string>{nome, "20"}));
-    // 64 reads of 64 KiB, one that finds the end, and a few to spare.
+    // 64 reads of 64 KiB, one that finds the end, and a few to spare: the
+    // same bound holds for the file read by position below.
     EXPECT_LE(f.letture, 70);
     f.close();
     std::remove(percorso.c_str());
@@ -177,13 +178,12 @@ long long letture_del_processo() {
 TEST(Lettore, ReadsAFileByPositionInWholeBuffers) {
     const std::string nome(std::size_t{4} << 20, 'n');
     file_temporaneo file("Ada " + nome + " 20", 4);
-    long long prima = letture_del_processo();
-    if (prima < 0)
+    long long gia = letture_del_processo();
+    if (gia < 0)
         GTEST_SKIP() << "the kernel does not count read calls in /proc/self/io";
     file_posizionale f(file.fd, file_posizionale::dove_sta(file.fd));
     EXPECT_EQ(tutte(f), (std::vector<std::string>{nome, "20"}));
-    // 64 reads of 64 KiB, one that finds the end, and a few to spare.
-    EXPECT_LE(letture_del_processo() - prima, 70);
+    EXPECT_LE(letture_del_processo() - gia, 70);
     EXPECT_EQ(file.offset(), 4);
 }
 #endif
