@@ -21,7 +21,8 @@ std::streamoff file_posizionale::dove_sta(int fd) {
     return lseek(fd, 0, SEEK_CUR);
 }
 
-file_posizionale::file_posizionale(int fd, std::streamoff inizio) : fd(fd), cursore(inizio), dimensione(0) {}
+file_posizionale::file_posizionale(int fd, std::streamoff partenza)
+    : fd(fd), cursore(partenza), dimensione(0) {}
 
 // The size of a file, or of a device, which fstat gives as 0; -1 if it
 // cannot be had.

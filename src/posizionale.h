@@ -18,8 +18,8 @@ public:
     // terminal, a character device), where the input is read as a stream.
     static std::streamoff dove_sta(int fd);
 
-    // Reads `fd` from `inizio`, where dove_sta found its offset.
-    file_posizionale(int fd, std::streamoff inizio);
+    // Reads `fd` from `partenza`, where dove_sta found its offset.
+    file_posizionale(int fd, std::streamoff partenza);
 
     // What underflow brings in at a time.
     static constexpr std::size_t riserva_byte = 4096;

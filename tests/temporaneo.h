@@ -12,14 +12,14 @@
 
 class file_temporaneo {
 public:
-    file_temporaneo(const std::string& contenuto, off_t inizio)
+    file_temporaneo(const std::string& contenuto, off_t partenza)
         : percorso(testing::TempDir() + "studente_file_XXXXXX") {
         int scrittura = mkstemp(&percorso[0]);
         EXPECT_EQ(write(scrittura, contenuto.data(), contenuto.size()),
                   static_cast<ssize_t>(contenuto.size()));
         close(scrittura);
         fd = open(percorso.c_str(), O_RDONLY);
-        EXPECT_EQ(lseek(fd, inizio, SEEK_SET), inizio);
+        EXPECT_EQ(lseek(fd, partenza, SEEK_SET), partenza);
     }
     ~file_temporaneo() {
         close(fd);

@@ -185,27 +185,28 @@ TEST(Dialogo, TwoRunsFromOneFile) {
 class vigilato : public file_posizionale {
 public:
     explicit vigilato(const file_temporaneo& file)
-        : file_posizionale(file.fd, file_posizionale::dove_sta(file.fd)), file(file), inizio(file.offset()) {}
+        : file_posizionale(file.fd, file_posizionale::dove_sta(file.fd)), file(file),
+          partenza(file.offset()) {}
 
     int spostamenti = 0; // reads before or after which the offset had moved
 
 protected:
     std::streamsize xsgetn(char* s, std::streamsize n) override {
-        spostamenti += file.offset() != inizio;
+        spostamenti += file.offset() != partenza;
         std::streamsize letti = file_posizionale::xsgetn(s, n);
-        spostamenti += file.offset() != inizio;
+        spostamenti += file.offset() != partenza;
         return letti;
     }
     int_type underflow() override {
-        spostamenti += file.offset() != inizio;
+        spostamenti += file.offset() != partenza;
         int_type c = file_posizionale::underflow();
-        spostamenti += file.offset() != inizio;
+        spostamenti += file.offset() != partenza;
         return c;
     }
 
 private:
     const file_temporaneo& file;
-    const off_t inizio;
+    const off_t partenza;
 };
 #endif
 

@@ -55,13 +55,13 @@ std::vector<std::string> tutte(std::streambuf& sorgente) {
 // more to give, as a terminal has after Ctrl-D.
 TEST(Lettore, EndOfInputIsFinal) {
     const struct {
-        const char* prima;
+        const char* digitato;
         std::vector<std::string> parole;
     } casi[] = {{"", {}}, {" \n", {}}, {"Zeta", {"Zeta"}}, {"Zeta ", {"Zeta"}}};
     for (const auto& caso : casi) {
-        SCOPED_TRACE('"' + std::string(caso.prima) + '"');
+        SCOPED_TRACE('"' + std::string(caso.digitato) + '"');
         sorgente terminale;
-        terminale.pezzo(caso.prima).fine().pezzo("20 1.65\n");
+        terminale.pezzo(caso.digitato).fine().pezzo("20 1.65\n");
         EXPECT_EQ(tutte(terminale), caso.parole);
         EXPECT_FALSE(terminale.letta_dopo_fine);
     }
@@ -88,11 +88,11 @@ TEST(Lettore, EndsAtWhitespaceAnywhere) {
     const std::string vicini("\0\x01\x08\x0e\x1f!a\x80\x89\xa0\xff", 11);
     for (const std::string& byte : {vicini, vicini.substr(5)})
         for (char bianco : std::string(" \t\n\v\f\r")) {
-            for (std::size_t prima = 1; prima <= 75; ++prima) {
+            for (std::size_t davanti = 1; davanti <= 75; ++davanti) {
                 SCOPED_TRACE("bytes of " + std::to_string(byte.size()) + " kinds, whitespace " +
-                             std::to_string(int(bianco)) + " after " + std::to_string(prima));
+                             std::to_string(int(bianco)) + " after " + std::to_string(davanti));
                 std::string uno, due;
-                for (std::size_t i = 0; i < prima; ++i)
+                for (std::size_t i = 0; i < davanti; ++i)
                     uno += byte[i % byte.size()];
                 for (std::size_t i = 0; i < 21; ++i)
                     due += byte[(i * 7) % byte.size()];
