@@ -43,6 +43,8 @@ import sys
 import tempfile
 import termios
 
+from incollabile import incollabile
+
 ATTESA = 120  # seconds for one run; valgrind and sanitizers are slow
 # A run at a terminal that has not ended after this many seconds, far more
 # than a working one takes, waits for more input, as where a key ends nothing.
@@ -52,6 +54,7 @@ AL_TERMINALE = 10
 NOME, ALTEZZA, FRASE = 3, 5, 6
 PROMPT = re.compile(r"inserisci (nome|eta|altezza) person $")
 GUIDA = "rilascio/LEGGIMI-windows.txt.in"
+SENZA_LIMITE = "the program's address space cannot be limited in this build"
 
 argomenti = sys.argv[1:]
 limite_memoria = "--no-memory-limit" not in argomenti
@@ -191,7 +194,7 @@ def sessione_windows(testo):
     inizi = [n for n, r in enumerate(righe) if re.fullmatch(r"    \S*> studente\.exe", r)]
     if not inizi:
         return registra("%s, the session" % GUIDA, "%s: no session (a block starting '    C:\\...> studente.exe')"
-                     % GUIDA)
+                        % GUIDA)
     blocco = []
     for riga in righe[inizi[0]:]:
         if not riga.startswith("    "):
@@ -227,10 +230,10 @@ def citazioni_windows(testo, inizi):
         parola = m.group(2).encode().decode("unicode_escape").encode("latin-1")
         ingresso = b"Zeta %s 1.65\n" if m.group(1) == "eta" else b"Zeta 20 %s\n"
         r = esegui(programma, input=ingresso % parola, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                           timeout=ATTESA)
+                   timeout=ATTESA)
         scritta = r.stderr.decode("latin-1").rstrip("\n")[len("studente: "):]
         registra("%s, a quoted error line" % GUIDA, None if citata(r.stderr, detta) else
-              "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, detta, scritta))
+                 "%s:%d quotes %r, the program wrote %r" % (GUIDA, riga, detta, scritta))
     if trovate == 0:
         registra("%s, a quoted error line" % GUIDA, "%s: no error line quoted in its prose any longer" % GUIDA)
 
@@ -251,7 +254,7 @@ def esempi(documento, da_riga, righe, cartella):
         comando, numero = righe[i][2:], da_riga + i
         caso = "%s, examples" % documento
         if "ulimit -v" in comando and not limite_memoria:
-            saltato(caso, "%s:%d" % (documento, numero), "the program's address space cannot be limited in this build")
+            saltato(caso, "%s:%d" % (documento, numero), SENZA_LIMITE)
             continue
         # A command that feeds the program itself leaves the user nothing to type.
         digitate, mostrate = dividi(righe[i:fine], numero, "|" not in comando and "<" not in comando)
@@ -309,7 +312,7 @@ def fai(ingresso, entrata, uscita, limite):
     dentro = {"stdin": os.open(entrata, os.O_RDONLY)} if entrata else {"input": ingresso}
     with open(uscita or os.devnull, "wb") as fuori:
         r = esegui(programma, stdout=fuori, stderr=subprocess.PIPE, timeout=ATTESA,
-                           preexec_fn=limitata(limite) if limite else None, **dentro)
+                   preexec_fn=limitata(limite) if limite else None, **dentro)
     if entrata:
         os.close(dentro["stdin"])
     return r
@@ -328,10 +331,11 @@ def diagnostica(numero, riga, cartella):
     if testo == "errore imprevisto":
         return  # a fault in the program itself, which no input leads to
     if testo == "memoria esaurita" and not limite_memoria:
-        return saltato("studente.1, DIAGNOSTICS", dove, "the program's address space cannot be limited in this build")
+        return saltato("studente.1, DIAGNOSTICS", dove, SENZA_LIMITE)
     modo = come_farla(testo, cartella) if riga.startswith("studente: ") else None
     if modo is None:
-        return registra("studente.1, DIAGNOSTICS", "%s: no way known here to make the program write %r" % (dove, riga))
+        return registra("studente.1, DIAGNOSTICS",
+                        "%s: no way known here to make the program write %r" % (dove, riga))
     r = fai(*modo)
     problema = confronta("studente.1", [(numero, riga)], r.stderr)
     if problema is None and r.returncode != 1:
@@ -342,7 +346,7 @@ def diagnostica(numero, riga, cartella):
 def risposte(ingresso, argomenti=()):
     """The status and the lines of standard output of a run on `ingresso`."""
     r = esegui(programma + list(argomenti), input=ingresso.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.DEVNULL, timeout=ATTESA)
+               stderr=subprocess.DEVNULL, timeout=ATTESA)
     return r.returncode, r.stdout.decode("latin-1").split("\n")
 
 
@@ -405,7 +409,7 @@ def in_una_shell(segnale):
         lettore, scrittore = os.pipe()
         os.close(lettore)
         stato = esegui(programma, input=b"Zeta 20 1.65\n", stdout=scrittore, stderr=subprocess.DEVNULL,
-                               timeout=ATTESA).returncode
+                       timeout=ATTESA).returncode
         os.close(scrittore)
     else:
         p = subprocess.Popen(programma, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -456,7 +460,7 @@ def tagliata(trovati):
     """A word longer than the cut, quoted up to it and followed by the mark."""
     quanti, segno = int(trovati[0]), trovati[1]
     r = esegui(programma, input=b"Zeta %s 1.65\n" % (b"a" * (quanti + 10)), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.PIPE, timeout=ATTESA)
+               stderr=subprocess.PIPE, timeout=ATTESA)
     citata = b'"%s"%s:' % (b"a" * quanti, segno.encode())
     return [] if citata in r.stderr else ["a word of %d bytes is quoted as in %r" % (quanti + 10, r.stderr)]
 
@@ -470,12 +474,12 @@ def caricatore(trovati):
     limit on the address space too tight for the program's libraries, and
     the loader's own line, alone."""
     if not limite_memoria:
-        raise Saltata("the program's address space cannot be limited in this build")
+        raise Saltata(SENZA_LIMITE)
     # Less than the C++ library alone maps, and more than the kernel needs
     # to start the loader.
     stretto = 1 << 20
     r = esegui(programma, input=b"Zeta 20 1.65\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       preexec_fn=limitata(stretto), timeout=ATTESA)
+               preexec_fn=limitata(stretto), timeout=ATTESA)
     problemi = [] if r.returncode == int(trovati[0]) else ["a program that cannot be loaded gives status %d"
                                                            % r.returncode]
     if r.stdout or len(r.stderr.splitlines()) != 1 or r.stderr.startswith(b"studente: "):
@@ -497,7 +501,7 @@ def al_terminale(battute, a_righe=True):
             termios.tcsetattr(terminale, termios.TCSANOW, modi)
         os.write(padrone, battute)
         r = esegui(programma, stdin=terminale, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           timeout=AL_TERMINALE)
+                   timeout=AL_TERMINALE)
         return r.returncode, r.stdout, r.stderr
     except subprocess.TimeoutExpired:
         return None, b"", b"(no end in %d s)" % AL_TERMINALE
@@ -543,7 +547,7 @@ def a_meta_parola(trovati):
 def esaurita(trovati):
     """The line of a run that memory is refused to."""
     if not limite_memoria:
-        raise Saltata("the program's address space cannot be limited in this build")
+        raise Saltata(SENZA_LIMITE)
     errore = fai(*come_farla("memoria esaurita", cartella)).stderr
     return [] if citata(errore, trovati[0]) else ["memory running out gives %r" % errore]
 
@@ -554,7 +558,7 @@ def motivi(trovati):
     device or a file past its size limit: each word listed among them."""
     def motivo(uscita=subprocess.DEVNULL, preparazione=None, entrata=None):
         r = esegui(programma, stdin=entrata, input=None if entrata else b"Zeta 20 1.65\n", stdout=uscita,
-                           stderr=subprocess.PIPE, preexec_fn=preparazione, timeout=ATTESA)
+                   stderr=subprocess.PIPE, preexec_fn=preparazione, timeout=ATTESA)
         return r.stderr.decode("latin-1").rstrip("\n").rsplit(": ", 1)[-1]
 
     def oltre_il_limite():
@@ -591,7 +595,7 @@ def non_valida(trovati):
     problemi = []
     for parola, detta in zip(("venti", "99999999999"), trovati):
         errore = esegui(programma, input=b"Zeta %s 1.65\n" % parola.encode(), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, timeout=ATTESA).stderr
+                        stderr=subprocess.PIPE, timeout=ATTESA).stderr
         if not errore.startswith(b"studente: eta %s: " % detta.encode()):
             problemi.append("the age %s gives %r" % (parola, errore))
     return problemi
@@ -719,8 +723,8 @@ def sinossi(testo):
     detta = " ".join(re.sub(r"^\.(B|BR|I) ", "", testo_roff(r, "studente.1:%d" % (n + 1)))
                      for n, r in enumerate(righe[da_riga:fine], da_riga))
     nome = os.path.basename(programma[-1])
-    registra("studente.1, SYNOPSIS", None if detta == nome else "studente.1:%d says %r, but the program is %r, and takes no"
-          " arguments" % (da_riga + 1, detta, nome))
+    registra("studente.1, SYNOPSIS", None if detta == nome else
+             "studente.1:%d says %r, but the program is %r, and takes no arguments" % (da_riga + 1, detta, nome))
 
 
 def frasi(testi, tabella):
@@ -729,7 +733,7 @@ def frasi(testi, tabella):
         m = re.search(modello, testo)
         if m is None:
             registra("%s, %s" % (documento, verifica.__name__),
-                  "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
+                     "%s: no sentence matches %r any longer: change FRASI with it" % (documento, modello))
             continue
         # The line of the first quoted part, which a slip is likeliest to touch.
         riga = max(n for inizio, n in inizi if inizio <= m.start(1 if m.groups() else 0))
@@ -739,7 +743,7 @@ def frasi(testi, tabella):
             saltato("%s, %s" % (documento, verifica.__name__), "%s:%d" % (documento, riga), e)
             continue
         registra("%s, %s" % (documento, verifica.__name__),
-              "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
+                 "%s:%d says %r, but %s" % (documento, riga, m.group(0), "; ".join(problemi)) if problemi else None)
 
 
 with tempfile.TemporaryDirectory() as cartella:
@@ -787,10 +791,8 @@ with tempfile.TemporaryDirectory() as cartella:
 # The checks cannot run one at a time: the run to see again is the whole,
 # as a shell pasted it from the project root takes it back.
 if falliti:
-    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parole = ["python3", os.path.abspath(__file__)] + sys.argv[1:]
     print("".join("failed: %s\n" % caso for caso in falliti), end="")
-    print("again: %s" % " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice) else p)
-                                 for p in parole))
+    print("again: %s" % incollabile(parole))
 print("documenti: %d passed, %d failed, %d skipped" % (passati, len(falliti), saltati))
 sys.exit(0 if not falliti and passati > 0 else 1)

@@ -82,14 +82,12 @@ if ((${#falliti[@]})); then
   echo "what the documents' check said of the wrong documents:"
   sed 's/^/    /' "$tmp/esito"
   printf '%s\n' "${falliti[@]}"
-  radice=$(cd "$(dirname "$0")/.." && pwd)
-  incollato=()
-  for parola in "$0" "$sorgenti" "$@"; do
-    parola=${parola#"$radice"/}
-    [[ $parola == "$radice" ]] && parola=.
-    incollato+=("$(printf '%q' "$parola")")
-  done
-  printf 'again: %sbash %s\n' "${VERIFICA:+VERIFICA=$(printf '%q' "${VERIFICA#"$radice"/}") }" "${incollato[*]}"
+  # shellcheck source=tests/incollabile.sh
+  source "$(dirname "$0")/incollabile.sh"
+  incollabile "${VERIFICA-}"
+  davanti=${VERIFICA:+VERIFICA=$incollato }
+  incollabile bash "$0" "$sorgenti" "$@"
+  echo "again: $davanti$incollato"
 fi
 echo "sbagliati: $passati passed, ${#falliti[@]} failed"
 ((${#falliti[@]} == 0 && passati > 0))

@@ -171,20 +171,8 @@ caso() {
   return 1
 }
 
-# Words as a shell pasted them from the project root would take them back,
-# in $incollato: a path under the root relative to it, quoted where needed.
-# (No command substitution: a wrong program fails every case of a group.)
-radice=$(cd "$(dirname "$0")/.." && pwd)
-incollabile() {
-  local parola
-  incollato=
-  for parola in "$@"; do
-    parola=${parola#"$radice"/}
-    if [[ ! $parola =~ ^[A-Za-z0-9_@%+=:,./-]+$ ]]; then parola="'${parola//\'/\'\\\'\'}'"; fi
-    incollato+=" $parola"
-  done
-  incollato=${incollato# }
-}
+# shellcheck source=tests/incollabile.sh
+source "$(dirname "$0")/incollabile.sh"
 
 # A failed case is followed by the command that runs it alone, this run's
 # options and program included (and the wrong program's INDIETRO), and

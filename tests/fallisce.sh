@@ -13,12 +13,17 @@
 #     under its FAIL line, runs that case alone and fails it with the same
 #     FAIL line; a whole run's "again:" line, at the end, gives the same
 #     FAIL lines and count; either hands back the very same command.
-# What the script wrote is shown first, then what went wrong, if anything.
+# What the script wrote is shown first, then what went wrong, if anything,
+# and the command that runs this check again.
 # The variables given before the command are the run's alone: a rerun has
 # them only if its line carries them, as a shell it is pasted into would.
 #
 # usage: fallisce.sh [--again] [--case CASE]... [VARIABLE=VALUE]... COMMAND...
 set -u
+# shellcheck source=tests/incollabile.sh
+source "$(dirname "$0")/incollabile.sh"
+incollabile bash "$0" "$@"
+questo=$incollato
 ancora=0
 casi=()
 while [[ ${1-} == --* ]]; do
@@ -35,14 +40,14 @@ while [[ ${1-} =~ ^([A-Za-z_][A-Za-z0-9_]*)= ]]; do
   shift
 done
 [[ $# -gt 0 ]] || { echo "usage: fallisce.sh [--again] [--case CASE]... [VARIABLE=VALUE]... COMMAND..." >&2; exit 2; }
-radice=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 problemi=()
 
 # Runs a command with its standard output in $tmp/$1, then shown; its
-# status in $stato, its count's numbers in $passati and $falliti (empty
-# when its last line is no count), its FAIL lines in $tmp/$1.fail.
+# status in $stato, its last line in $conto and that count's numbers in
+# $passati and $falliti (empty when it is no count), its FAIL lines in
+# $tmp/$1.fail.
 # usage: corsa NAME COMMAND...
 corsa() {
   local nome=$1 ultima
@@ -79,11 +84,9 @@ done
 
 # The first rerun handed back, pasted from the root.
 riga=$(grep -n -m 1 -E '^(  )?again: ' "$tmp/prima")
-if ((!ancora)); then
-  :
-elif [[ -z $riga ]]; then
+if ((ancora)) && [[ -z $riga ]]; then
   problemi+=("the run handed back no command to run its failure again (again:)")
-else
+elif ((ancora)); then
   numero=${riga%%:*} riga=${riga#*:}
   conto_prima=$conto
   echo "pasted from the project root: ${riga#*again: }"
@@ -107,6 +110,7 @@ fi
 
 if ((${#problemi[@]})); then
   printf 'WRONG %s\n' "${problemi[@]}"
+  echo "again: $questo"
   exit 1
 fi
 if ((ancora)); then echo "failed as it should, and so did its rerun"; else echo "failed as it should"; fi

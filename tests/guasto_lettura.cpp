@@ -91,9 +91,9 @@ ssize_t read(int fd, void* dati, size_t n) {
     if (fd != 0)
         return vero(fd, dati, n);
     // Where the file stands, or how much of a pipe has gone by.
-    int codice = errno;
+    int salvato = errno;
     off64_t qui = dove(0, 0, SEEK_CUR);
-    errno = codice;
+    errno = salvato;
     ssize_t r = con_guasti(qui >= 0 ? static_cast<unsigned long long>(qui) : letti, n,
                            [&](size_t quanti) { return vero(0, dati, quanti); });
     if (r > 0)

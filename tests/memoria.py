@@ -19,10 +19,11 @@ pasted from the project root, and named again before the count.
 """
 import os
 import resource
-import shlex
 import subprocess
 import sys
 import tempfile
+
+from incollabile import incollabile
 
 MIB = 1 << 20
 LIMITE = 1.25
@@ -87,13 +88,6 @@ def esegui(nome, da_file, spazio):
         p.returncode = os.waitstatus_to_exitcode(stato)
         errori.seek(0)
         return p.returncode, uso.ru_maxrss * 1024, errori.read()
-
-
-def incollabile(parole):
-    """Words as a shell pasted them from the project root takes them back."""
-    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    return " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice + os.sep) else p)
-                    for p in parole)
 
 
 passati, falliti = 0, []

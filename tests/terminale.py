@@ -12,11 +12,12 @@ when every case passed, 2 for a usage error (a name no case has), else 1.
 import os
 import pty
 import select
-import shlex
 import signal
 import sys
 import termios
 import time
+
+from incollabile import incollabile
 
 ATTESA = 60  # seconds; emulators and valgrind are slow to start
 
@@ -115,13 +116,6 @@ if solo is not None:
         print("".join("  %s\n" % c[0] for c in casi), end="", file=sys.stderr)
         sys.exit(2)
     casi = scelti
-
-
-def incollabile(parole):
-    """Words as a shell pasted them from the project root takes them back."""
-    radice = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    return " ".join(shlex.quote(os.path.relpath(p, radice) if p.startswith(radice + os.sep) else p)
-                    for p in parole)
 
 
 passati, falliti = 0, []

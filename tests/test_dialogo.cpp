@@ -69,8 +69,8 @@ std::string prompt(int quanti) {
 }
 
 // An error line with the system's reason, as the C library words it here.
-std::string con_motivo(const char* messaggio, int codice) {
-    return std::string(messaggio) + ": " + std::strerror(codice);
+std::string con_motivo(const char* messaggio, int motivo) {
+    return std::string(messaggio) + ": " + std::strerror(motivo);
 }
 
 struct caso : riga {
@@ -346,12 +346,12 @@ TEST(Dialogo, FileNotPutPastTheStudentIsAReadError) {
 // input is used up only by a run that got as far as its report.
 TEST(Dialogo, WriteErrorSaysWhy) {
     struct pieno : std::streambuf {
-        pieno(std::size_t posto, int codice) : posto(posto), codice(codice) {}
+        pieno(std::size_t posto, int motivo) : posto(posto), motivo(motivo) {}
         std::streamsize xsputn(const char*, std::streamsize n) override {
             std::streamsize scritti = std::min<std::streamsize>(n, static_cast<std::streamsize>(posto));
             posto -= static_cast<std::size_t>(scritti);
-            if (scritti < n && codice != 0)
-                errno = codice;
+            if (scritti < n && motivo != 0)
+                errno = motivo;
             return scritti;
         }
         int_type overflow(int_type c) override {
@@ -359,7 +359,7 @@ TEST(Dialogo, WriteErrorSaysWhy) {
             return xsputn(&x, 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
         }
         std::size_t posto;
-        int codice;
+        int motivo;
     };
     const std::string errore = "studente: errore di scrittura sull'output standard";
     const std::string input = "Zeta 20 1.65\nAda";
@@ -369,7 +369,7 @@ TEST(Dialogo, WriteErrorSaysWhy) {
     const std::size_t nel_rapporto = prompt(3).size() + std::string("Zeta\n").size();
     const struct {
         std::size_t posto;
-        int codice;
+        int motivo;
         std::string riga;
         std::string dopo;
     } casi[] = {{0, ENOSPC, errore + ": " + std::strerror(ENOSPC) + "\n", input},
@@ -381,9 +381,9 @@ TEST(Dialogo, WriteErrorSaysWhy) {
                 // No reason given: none shown, whatever errno held before.
                 {10, 0, errore + "\n", input}};
     for (const auto& c : casi) {
-        SCOPED_TRACE("room for " + std::to_string(c.posto) + " bytes, errno " + std::to_string(c.codice));
+        SCOPED_TRACE("room for " + std::to_string(c.posto) + " bytes, errno " + std::to_string(c.motivo));
         std::stringbuf risposte(input);
-        pieno output(c.posto, c.codice);
+        pieno output(c.posto, c.motivo);
         std::streambuf* precedente = std::cout.rdbuf(&output);
         scritture errori;
         errno = EACCES;

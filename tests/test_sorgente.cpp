@@ -342,11 +342,12 @@ TEST(RigheVere, InTheirTables) {
         int trovati = 0;
         for (int i = 0; i < registro.total_test_suite_count(); ++i) {
             const testing::TestSuite& s = *registro.GetTestSuite(i);
-            for (int j = 0; s.name() == suite && j < s.total_test_count(); ++j) {
+            if (s.name() != suite)
+                continue;
+            // A case's name is TEST/ROW.
+            for (int j = 0; j < s.total_test_count(); ++j) {
                 const std::string nome = s.GetTestInfo(j)->name();
-                if (nome.size() >= riga.size() &&
-                    nome.compare(nome.size() - riga.size(), riga.size(), riga) == 0)
-                    ++trovati;
+                trovati += nome.size() > riga.size() && nome.substr(nome.size() - riga.size()) == riga;
             }
         }
         EXPECT_GT(trovati, 0) << suite << " has no row " << riga;
